@@ -1,0 +1,17 @@
+# Debian packages the program, its build and its tests need; sourced by ./run
+# and ./test. Installs only what dpkg does not already list, so a warm run
+# costs nothing.
+VELMOR_PACKAGES=(qtbase5-dev qttools5-dev qttools5-dev-tools libhidapi-dev cmake g++ make pkg-config
+    xvfb xauth fonts-wqy-microhei iproute2 util-linux)
+
+install_missing() {
+    local missing=() p
+    for p in "${VELMOR_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "installing: ${missing[*]}"
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+    fi
+}
