@@ -347,7 +347,8 @@ void TestCurveMath::goldenCurves()
         QVERIFY(qAbs(w.totalX[c] - w.xOfFrequency(f)) < 1e-9);
         const double want = total[c - first].toDouble();
         const double got = w.levelOfY(w.totalY[c]);
-        QVERIFY2(qAbs(got - want) < 1e-6, qPrintable(QString("step %1: %2 dB, expected %3").arg(c).arg(got).arg(want)));
+        QVERIFY2(qAbs(got - want) < 1e-6,
+                 qPrintable(QString("step %1: %2 dB, expected %3").arg(c).arg(got, 0, 'g', 12).arg(want, 0, 'g', 12)));
         for (auto it = bandDb.begin(); it != bandDb.end(); ++it) {
             const int i = it.key().toInt();
             const double bandWant = it.value().toArray()[c - first].toDouble();

@@ -31,6 +31,15 @@ double displayQ(double q)
     return q < MinDisplayQ ? MinDisplayQ : q;
 }
 
+// Rounds to single precision, as the drawing's positions are. The volatile
+// keeps the optimiser from dropping the narrowing (GCC 12 does so when it
+// vectorises a pair of them).
+double toSingle(double v)
+{
+    volatile float f = float(v);
+    return f;
+}
+
 bool isBand(int id)
 {
     return id >= 0 && id < CTouchViewPEQ::MaxBands;
@@ -213,7 +222,7 @@ void CTouchViewPEQ::drawGrid()
     const int right = plotLeft + plotWidth;
 
     // Level lines every 3 dB, the step added up in single precision.
-    const float step = float(3 * yScale);
+    const float step = float(toSingle(3 * yScale));
     float yf = float(plotTop);
     int bottom = plotTop;
     for (int n = 12; n >= -24; n -= 3, yf += step) {
@@ -232,7 +241,7 @@ void CTouchViewPEQ::drawGrid()
     }
 
     // Frequency lines.
-    auto xOf = [this](int hz) { return int(float(xOfFrequency(hz))); };
+    auto xOf = [this](int hz) { return int(toSingle(xOfFrequency(hz))); };
     QList<int> faintFreqs; // 30..100, 200..1000, 2000..10000
     for (int decade = 10; decade <= 1000; decade *= 10)
         for (int m = decade == 10 ? 3 : 2; m <= 10; ++m)
@@ -290,7 +299,7 @@ void CTouchViewPEQ::placePoints()
             selectionRect.moveCenter(pos);
     };
     for (int i = 0; i < bandCount; ++i)
-        place(i, QPointF(float(xOfFrequency(bandTable[i].freqHz)), float(yOfLevel(bandTable[i].gainDb))));
+        place(i, QPointF(toSingle(xOfFrequency(bandTable[i].freqHz)), toSingle(yOfLevel(bandTable[i].gainDb))));
     const double filterY = 24 * yScale + plotTop;
     place(100, QPointF(xOfFrequency(hpFreqHz), filterY));
     place(200, QPointF(xOfFrequency(lpFreqHz), filterY));
@@ -389,7 +398,7 @@ void CTouchViewPEQ::drawPoint(QPainter &p, int id, const QPointF &pos, bool sele
         p.drawEllipse(QRectF(x - 11.5, y - 11.5, 23, 23));
         if (isBand(id) && AllData::EqModeValue != 2) {
             p.save();
-            const double h = 6 * double(float(15 - bandTable[id].q / 1.2));
+            const double h = 6 * toSingle(15 - bandTable[id].q / 1.2);
             leftHandleRect = QRectF(x - h - 32, y - 10, 32, 20);
             rightHandleRect = QRectF(x + h, y - 10, 32, 20);
             p.setBrush(leftHandleActive || rightHandleActive ? Qt::green : Qt::red);
