@@ -88,11 +88,6 @@ void drainEngine()
     QTRY_VERIFY_WITH_TIMEOUT(flag->load(), 10000);
 }
 
-bool haveCatalogues()
-{
-    return QFile::exists(":/translations/en.qm") && QFile::exists(":/translations/ch.qm");
-}
-
 } // namespace
 
 class TestMenuTitle : public QObject
@@ -178,7 +173,7 @@ void TestMenuTitle::init()
     resetModel();
     setModelDefaults();
     CommunicationThread::deviceConnected = false;
-    translator.load(":/translations/ch.qm");
+    QVERIFY(translator.load(":/translations/ch.qm"));
     flushEvents();
     QFile::remove("./translations/user.ini");
 
@@ -364,9 +359,9 @@ void TestMenuTitle::transportRefusedWhileConnected()
     entry(transport->menu(), "WIFI")->trigger();
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.at(0).title, QString("错误"));
-    // (The message dialog without its form shows no text yet.)
-    if (!answerer.seen.at(0).text.isEmpty())
-        QVERIFY2(answerer.seen.at(0).text.contains("请先断开连接"), qPrintable(answerer.seen.at(0).text));
+    // The Chinese catalogue adds the exclamation mark.
+    QCOMPARE(answerer.seen.at(0).text, QString("请先断开连接！"));
+    QCOMPARE(answerer.seen.at(0).buttons, QStringList({"确定"}));
     QCOMPARE(transport->text(), QString("USB"));
 
     // The refused choice left USB in place.
@@ -582,8 +577,7 @@ void TestMenuTitle::writeSettingCases()
 
 void TestMenuTitle::languageSwitchRoundTrip()
 {
-    if (!haveCatalogues())
-        QSKIP("the catalogues are not in the resources");
+    QVERIFY(QFile::exists(":/translations/en.qm"));
     QSettings::Status status;
     auto storedLanguage = [&status] {
         QSettings check("./translations/user.ini", QSettings::IniFormat);
