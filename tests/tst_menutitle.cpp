@@ -5,11 +5,17 @@
 #include "dialoganswerer.h"
 #include "menutitle.h"
 #include "modelreset.h"
+#if __has_include("processoremulator.h")
+#include "hidstub.h"
+#include "processoremulator.h"
+#define HAVE_EMULATOR 1
+#endif
 #include "routesetting.h"
 #include "upgrade.h"
 #include "view_gate.h"
 
 #include <QActionGroup>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -108,6 +114,8 @@ private slots:
     void connectByTransport_data();
     void connectByTransport();
     void disconnectWhileConnected();
+    void connectAndDisconnectWithProcessor_data();
+    void connectAndDisconnectWithProcessor();
     void transportRefusedWhileConnected();
     void connectButtonLooks_data();
     void connectButtonLooks();
@@ -349,6 +357,68 @@ void TestMenuTitle::disconnectWhileConnected()
     // Let the delayed close reach the engine before the next test.
     QTest::qWait(800);
     drainEngine();
+}
+
+void TestMenuTitle::connectAndDisconnectWithProcessor_data()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::addColumn<int>("type");
+    QTest::newRow("USB") << "USB" << 3;
+    QTest::newRow("WIFI") << "WIFI" << 2;
+}
+
+// The connect button against the processor emulator, over the hidapi
+// stand-in or TCP on 127.0.0.1.
+void TestMenuTitle::connectAndDisconnectWithProcessor()
+{
+#ifndef HAVE_EMULATOR
+    QSKIP("the processor emulator is not built yet");
+#else
+    QFETCH(QString, transport);
+    QFETCH(int, type);
+    ProcessorEmulator emulator;
+    QVERIFY(emulator.isListening());
+    HidStub hid;
+    hid.setResponder([&emulator](const QByteArray &report) { return emulator.handleReport(report); });
+    qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
+    qputenv("VELMOR_WIFI_PORT", QByteArray::number(emulator.port()));
+
+    CommunicationThread *engine = CommunicationThread::getInstance();
+    QVERIFY(QObject::connect(host->title, SIGNAL(CommunicationStart(int)), engine, SLOT(UsbNetInit(int))));
+    QSignalSpy checkout(engine, SIGNAL(CommunicationCheckout(int)));
+    QSignalSpy starts(host->title, &MenuTitle::CommunicationStart);
+    entry(button("toolButton_connectType")->menu(), transport)->trigger();
+    button("toolButton_connect")->click();
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(starts.at(0).at(0).toInt(), type);
+    QTRY_COMPARE_WITH_TIMEOUT(checkout.size(), 1, 10000);
+    QCOMPARE(checkout.at(0).at(0).toInt(), 3);
+    QVERIFY(CommunicationThread::deviceConnected);
+    QCOMPARE(engine->transportType(), type);
+
+    // What the reply dispatcher does once the state is read.
+    host->title->setConnectButton("断开");
+    QVERIFY(!button("toolButton_connect")->styleSheet().isEmpty());
+
+    emulator.clearReceived();
+    QSignalSpy closes(host->title, &MenuTitle::closeConnect);
+    QElapsedTimer clock;
+    clock.start();
+    button("toolButton_connect")->click();
+    QCOMPARE(button("toolButton_connect")->text(), QString("连接"));
+    QCOMPARE(closes.size(), 1);
+
+    // The disconnect frame goes out while the link is open; the link closes
+    // about 300 ms after the click.
+    QVERIFY(emulator.waitForReceived(1, 10000));
+    QCOMPARE(emulator.received().first(), QByteArray::fromHex("F0758F03FF00FF"));
+    QTRY_VERIFY_WITH_TIMEOUT(!CommunicationThread::deviceConnected, 10000);
+    QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+    if (type == 3)
+        QTRY_VERIFY_WITH_TIMEOUT(!hid.deviceOpen(), 10000);
+    QCOMPARE(emulator.receivedCount(), 1);
+    drainEngine();
+#endif
 }
 
 void TestMenuTitle::transportRefusedWhileConnected()
