@@ -54,6 +54,10 @@ int main(int argc, char **argv)
     view.setParam(r, r.BandCount);
     app.processEvents();
 
+    // Warm up: glyph caches, the first layer of band 12's neighbours.
+    for (int n = 0; n < 20; ++n)
+        view.setPoint(12, r.BandFreq[12], r.BandQ[12], 100 + n);
+
     const int runs = 2000;
     std::vector<qint64> drag, load;
     drag.reserve(runs);
