@@ -3,13 +3,10 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "dialoganswerer.h"
+#include "hidstub.h"
 #include "menutitle.h"
 #include "modelreset.h"
-#if __has_include("processoremulator.h")
-#include "hidstub.h"
 #include "processoremulator.h"
-#define HAVE_EMULATOR 1
-#endif
 #include "routesetting.h"
 #include "upgrade.h"
 #include "view_gate.h"
@@ -371,9 +368,6 @@ void TestMenuTitle::connectAndDisconnectWithProcessor_data()
 // stand-in or TCP on 127.0.0.1.
 void TestMenuTitle::connectAndDisconnectWithProcessor()
 {
-#ifndef HAVE_EMULATOR
-    QSKIP("the processor emulator is not built yet");
-#else
     QFETCH(QString, transport);
     QFETCH(int, type);
     ProcessorEmulator emulator;
@@ -418,7 +412,6 @@ void TestMenuTitle::connectAndDisconnectWithProcessor()
         QTRY_VERIFY_WITH_TIMEOUT(!hid.deviceOpen(), 10000);
     QCOMPARE(emulator.receivedCount(), 1);
     drainEngine();
-#endif
 }
 
 void TestMenuTitle::transportRefusedWhileConnected()
