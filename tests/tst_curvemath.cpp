@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -97,6 +98,7 @@ private slots:
     void tooSmallComputesNothing();
     void bandCountClamped_data();
     void bandCountClamped();
+    void changesMatchFreshCurve();
 };
 
 void TestCurveMath::geometry()
@@ -426,6 +428,67 @@ void TestCurveMath::bandCountClamped()
         for (int i = 0; i < used; ++i)
             want += CTouchViewPEQ::peakingDb(f, codeToHz(r.BandFreq[i]), 1.0, std::pow(10.0, 0.025));
         QVERIFY2(qAbs(w.levelOfY(w.totalY[c]) - want) < 1e-9, qPrintable(QString("step %1").arg(c)));
+    }
+}
+
+// Changing one value at a time gives, to the last bit, the curve of loading
+// the changed channel afresh.
+void TestCurveMath::changesMatchFreshCurve()
+{
+    ChannelRecord r = flatChannel(31);
+    r.BandGain[4] = 170;
+    r.BandGain[9] = 80;
+    r.LCutSlope = 2;
+    Probe w;
+    showAt(w, 845, 395);
+    w.setParam(r, 31);
+    enum Op { Band, HighPass, LowPass, Filter, Bypass };
+    struct Step
+    {
+        Op op;
+        int a, b, c, d;
+    };
+    const Step steps[] = {
+        {Band, 4, 300, 7, 170},  {Band, 4, 300, 7, 30},  {Band, 9, 1500, 90, 80}, {Filter, 0, 3, 3, 0},
+        {LowPass, 900, 0, 0, 0}, {Bypass, 4, 127, 0, 0}, {Band, 9, 1500, 2, 80},  {Bypass, 4, 0, 0, 0},
+        {HighPass, 40, 0, 0, 0}, {Filter, 1, 2, 4, 0},   {Band, 4, 300, 0, 240},
+    };
+    for (const Step &s : steps) {
+        switch (s.op) {
+        case Band:
+            r.BandFreq[s.a] = s.b;
+            r.BandQ[s.a] = uint8_t(s.c);
+            r.BandGain[s.a] = uint8_t(s.d);
+            w.setPoint(s.a, s.b, s.c, s.d);
+            break;
+        case HighPass:
+            r.LCutFreq = s.a;
+            w.setPoint(100, s.a, 0, 0);
+            break;
+        case LowPass:
+            r.HCutFreq = s.a;
+            w.setPoint(200, s.a, 0, 0);
+            break;
+        case Filter:
+            (s.a == 0 ? r.LCutType : r.HCutType) = uint8_t(s.b);
+            (s.a == 0 ? r.LCutSlope : r.HCutSlope) = uint8_t(s.c);
+            w.setCrossover(s.a, s.b, s.c);
+            break;
+        case Bypass:
+            r.BandPass[s.a] = uint8_t(s.b);
+            w.setBandBypass(s.a, s.b);
+            break;
+        }
+        Probe fresh;
+        showAt(fresh, 845, 395);
+        fresh.setParam(r, 31);
+        const int n = CTouchViewPEQ::LastStep + 1;
+        QVERIFY(std::memcmp(w.totalY, fresh.totalY, sizeof w.totalY) == 0);
+        for (int i = 0; i < 31; ++i) {
+            if (r.BandPass[i] == 0)
+                QVERIFY2(std::memcmp(w.bandY[i], fresh.bandY[i], n * sizeof(double)) == 0,
+                         qPrintable(QString::number(i)));
+        }
     }
 }
 

@@ -160,35 +160,85 @@ void CTouchViewPEQ::updateSectionQ()
         std::fill(lpQ, lpQ + 4, 0.0);
 }
 
+namespace {
+
+// The grid frequencies and their logarithms, the same for every view.
+struct Grid
+{
+    double hz[CTouchViewPEQ::LastStep + 1];
+    double ln[CTouchViewPEQ::LastStep + 1];
+    Grid()
+    {
+        for (int c = 0; c <= CTouchViewPEQ::LastStep; ++c) {
+            hz[c] = CTouchViewPEQ::gridFrequency(c, 24);
+            ln[c] = std::log(hz[c]);
+        }
+    }
+};
+
+const Grid &grid()
+{
+    static const Grid g;
+    return g;
+}
+
+bool sameBits(const double &a, const double &b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
 void CTouchViewPEQ::computeCurve()
 {
-    // Band by band, each step's sum still adds the bands in ascending order
-    // and the crossover last.
-    double sum[LastStep + 1];
+    const Grid &g = grid();
     double x[LastStep + 1];
-    double f[LastStep + 1];
-    for (int c = FirstStep; c <= LastStep; ++c) {
-        f[c] = gridFrequency(c, 24);
-        x[c] = xOfFrequency(f[c]);
-        sum[c] = 0;
-    }
+    for (int c = FirstStep; c <= LastStep; ++c)
+        x[c] = (g.ln[c] - Ln20) * xScale + plotLeft;
+
+    // Each step's sum adds the bands in ascending order and the crossover
+    // last; a band's row is recomputed only when its values changed.
+    double sum[LastStep + 1] = {};
     for (int i = 0; i < bandCount; ++i) {
         const Band &band = bandTable[i];
         if (band.bypassed != 0)
             continue;
-        const double a = std::pow(10.0, band.gainDb / 40);
-        const double q = displayQ(band.q);
+        BandResponse &row = bandResponse[i];
+        if (!row.valid || !sameBits(row.freqHz, band.freqHz) || !sameBits(row.gainDb, band.gainDb) ||
+            !sameBits(row.q, band.q)) {
+            const double a = std::pow(10.0, band.gainDb / 40);
+            const double q = displayQ(band.q);
+            for (int c = FirstStep; c <= LastStep; ++c)
+                row.db[c] = peakingDb(g.hz[c], band.freqHz, q, a);
+            row.freqHz = band.freqHz;
+            row.gainDb = band.gainDb;
+            row.q = band.q;
+            row.valid = true;
+        }
         for (int c = FirstStep; c <= LastStep; ++c) {
-            const double b = peakingDb(f[c], band.freqHz, q, a);
+            const double b = row.db[c];
             sum[c] += b;
             bandX[i][c] = x[c];
             bandY[i][c] = yOfLevel(b);
         }
     }
+
+    CrossoverResponse &xo = crossoverResponse;
+    bool xoSame = xo.valid && sameBits(xo.hpFreqHz, hpFreqHz) && sameBits(xo.lpFreqHz, lpFreqHz);
+    for (int k = 0; k < 4 && xoSame; ++k)
+        xoSame = sameBits(xo.hpQ[k], hpQ[k]) && sameBits(xo.lpQ[k], lpQ[k]);
+    if (!xoSame) {
+        for (int c = FirstStep; c <= LastStep; ++c)
+            xo.db[c] = crossoverDb(g.hz[c]);
+        xo.hpFreqHz = hpFreqHz;
+        xo.lpFreqHz = lpFreqHz;
+        std::memcpy(xo.hpQ, hpQ, sizeof hpQ);
+        std::memcpy(xo.lpQ, lpQ, sizeof lpQ);
+        xo.valid = true;
+    }
     for (int c = FirstStep; c <= LastStep; ++c) {
-        const double total = sum[c] + crossoverDb(f[c]);
         totalX[c] = x[c];
-        totalY[c] = yOfLevel(total);
+        totalY[c] = yOfLevel(sum[c] + xo.db[c]);
     }
 }
 

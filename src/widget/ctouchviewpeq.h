@@ -154,6 +154,29 @@ protected:
     QPixmap areaPixmap;
     int areaPixmapBand = -1;
     QFont pointFont;
+
+    // Each band's own response in dB at every grid step, kept with the band
+    // values it was computed from, and the crossover sum likewise: a change
+    // of one band computes one row, and the sums come out the same.
+    struct BandResponse
+    {
+        double freqHz;
+        double gainDb;
+        double q;
+        bool valid;
+        double db[LastStep + 1];
+    };
+    struct CrossoverResponse
+    {
+        double hpFreqHz;
+        double lpFreqHz;
+        double hpQ[4];
+        double lpQ[4];
+        bool valid;
+        double db[LastStep + 1];
+    };
+    BandResponse bandResponse[MaxBands] = {};
+    CrossoverResponse crossoverResponse = {};
 };
 
 #endif // CTOUCHVIEWPEQ_H
