@@ -4,6 +4,7 @@
 #include "ctouchviewpeq.h"
 #include "modelreset.h"
 
+#include <QPainter>
 #include <QtTest>
 
 namespace {
@@ -12,6 +13,7 @@ class Probe : public CTouchViewPEQ
 {
 public:
     using CTouchViewPEQ::displayPixmap;
+    using CTouchViewPEQ::drawPointLabel;
     using CTouchViewPEQ::gridPixmap;
     using CTouchViewPEQ::infoText;
     using CTouchViewPEQ::leftHandleRect;
@@ -101,6 +103,8 @@ private slots:
     void valueText();
     void resizeClearsSelection();
     void changesMatchFreshLoad();
+    void pointLabelsAsDrawText_data();
+    void pointLabelsAsDrawText();
 };
 
 void TestCurveDraw::gridAloneBeforeChannel()
@@ -370,6 +374,48 @@ void TestCurveDraw::changesMatchFreshLoad()
         QCOMPARE(w.selectedId, s.band);
         QVERIFY2(picture(w) == fresh(s.band), qPrintable(QString("after band %1").arg(s.band)));
     }
+}
+
+// The band numbers come from layouts made once; they must be the pixels of
+// drawText centring the number in the point's square, also where a large
+// font no longer fits the square and is clipped to it.
+void TestCurveDraw::pointLabelsAsDrawText_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("the points' font") << 10;
+    QTest::newRow("clipped to the square") << 30;
+}
+
+void TestCurveDraw::pointLabelsAsDrawText()
+{
+    QFETCH(int, pointSize);
+    const QFont font(QStringLiteral("Norasi"), pointSize, 63);
+    Probe w;
+    QPixmap want(1000, 60);
+    want.fill(Background);
+    QPixmap got = want.copy();
+    auto square = [](int band) { return QRectF(10 + band * 31.37, 20.25 + (band % 4) * 0.3, 18, 18); };
+    {
+        QPainter p(&want);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        for (int band = 0; band < CTouchViewPEQ::MaxBands; ++band)
+            p.drawText(square(band), Qt::AlignCenter, QString::number(band + 1));
+    }
+    {
+        QPainter p(&got);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        for (int pass = 0; pass < 2; ++pass) { // the second pass draws from the kept layouts
+            if (pass == 1)
+                p.fillRect(got.rect(), Background);
+            for (int band = 0; band < CTouchViewPEQ::MaxBands; ++band)
+                w.drawPointLabel(p, band, square(band));
+        }
+    }
+    QCOMPARE(got.toImage(), want.toImage());
 }
 
 QTEST_MAIN(TestCurveDraw)

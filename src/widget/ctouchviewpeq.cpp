@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QRadialGradient>
+#include <QTextLayout>
 
 #include <cmath>
 #include <cstring>
@@ -61,9 +62,16 @@ const double CTouchViewPEQ::CrossoverQTable[3][4][4] = {
 CTouchViewPEQ::CTouchViewPEQ(QWidget *parent)
     : QWidget(parent)
     , pointFont(QStringLiteral("Norasi"), 10, 63)
+    , infoFont(QStringLiteral("Norasi"))
+    , bypassFont(QStringLiteral("Norasi"))
 {
     recordCopy.BandCount = -1;
+    infoFont.setBold(true);
+    infoFont.setPixelSize(20);
+    bypassFont.setBold(true);
 }
+
+CTouchViewPEQ::~CTouchViewPEQ() = default;
 
 // ---------------------------------------------------------------------------
 // Mathematics
@@ -503,7 +511,7 @@ void CTouchViewPEQ::drawPoint(QPainter &p, int id, const QPointF &pos, bool sele
         p.drawEllipse(ring);
         p.setFont(pointFont);
         p.setPen(Qt::white);
-        p.drawText(ring, Qt::AlignCenter, QString::number(id + 1));
+        drawPointLabel(p, id, ring);
     } else if (id == 100 || id == 200) {
         QRadialGradient gradient(pos, 9);
         gradient.setColorAt(0, Qt::white);
@@ -517,6 +525,46 @@ void CTouchViewPEQ::drawPoint(QPainter &p, int id, const QPointF &pos, bool sele
         p.drawEllipse(ring);
     }
     p.restore();
+}
+
+// The band number centred in the point's square, as drawText with
+// Qt::AlignCenter places it (a single line: centred on its advance and its
+// height, clipped to the square when it does not fit), from a layout made
+// once instead of on every drawing.
+void CTouchViewPEQ::drawPointLabel(QPainter &p, int band, const QRectF &ring)
+{
+    if (!(p.font() == pointLabelFont)) {
+        pointLabelFont = p.font();
+        for (auto &label : pointLabels)
+            label.layout.reset();
+    }
+    PointLabel &label = pointLabels[band];
+    if (!label.layout) {
+        label.layout.reset(new QTextLayout(QString::number(band + 1), pointLabelFont));
+        label.layout->setCacheEnabled(true);
+        QTextOption option;
+        option.setTextDirection(p.layoutDirection());
+        option.setAlignment(Qt::AlignLeft);
+        label.layout->setTextOption(option);
+        label.layout->beginLayout();
+        QTextLine line = label.layout->createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        label.height = line.height();
+        label.width = line.naturalTextWidth();
+        label.layout->endLayout();
+        label.advance = label.layout->lineAt(0).horizontalAdvance();
+    }
+    const double yoff = (ring.height() - label.height) / 2;
+    const QRectF bounds(ring.x() + (ring.width() - label.width) / 2, ring.y() + yoff, label.width, label.height);
+    const bool clip = !ring.contains(bounds);
+    if (clip) {
+        p.save();
+        p.setClipRect(ring, Qt::IntersectClip);
+    }
+    label.layout->lineAt(0).draw(&p, QPointF(ring.x() + (ring.width() - label.advance) / 2, ring.y() + yoff));
+    if (clip)
+        p.restore();
 }
 
 // A horizontal arrow from its inner end (x0, y0) to its tip (x1, y0): a
@@ -552,10 +600,10 @@ void CTouchViewPEQ::drawBypassText()
         return;
     QPainter p(&displayPixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont font("Norasi");
-    font.setBold(true);
-    font.setPixelSize(qMax(1, int(12 * yScale)));
-    p.setFont(font);
+    const int pixelSize = qMax(1, int(12 * yScale));
+    if (bypassFont.pixelSize() != pixelSize)
+        bypassFont.setPixelSize(pixelSize);
+    p.setFont(bypassFont);
     p.setPen(QColor(255, 255, 255, 100));
     p.drawText(QRect(plotLeft, plotTop, plotWidth, plotHeight), Qt::AlignCenter, QStringLiteral("EQ BYPASS"));
 }
@@ -584,10 +632,7 @@ void CTouchViewPEQ::drawInfoText()
         return;
     QPainter p(&displayPixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont font("Norasi");
-    font.setBold(true);
-    font.setPixelSize(20);
-    p.setFont(font);
+    p.setFont(infoFont);
     p.setPen(QColor(197, 115, 33, 255));
     // Baseline at 22 Hz, -22 dB: the lower left of the plot.
     p.drawText(QPoint(int(xScale * Ln22Over20 + plotLeft), int(34 * yScale + plotTop)), text);

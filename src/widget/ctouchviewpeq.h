@@ -16,15 +16,18 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 struct ChannelRecord;
 class QPainter;
+class QTextLayout;
 
 class CTouchViewPEQ : public QWidget
 {
     Q_OBJECT
 public:
     explicit CTouchViewPEQ(QWidget *parent = nullptr);
+    ~CTouchViewPEQ() override;
 
     void setParam(const ChannelRecord &record, int bandCount);
     void setCrossover(int filter, int type, int slope);
@@ -100,6 +103,7 @@ protected:
     void drawPoints();
     void drawPoint(QPainter &p, int id, const QPointF &pos, bool selected);
     void drawHandleArrow(QPainter &p, int x0, int y0, int x1);
+    void drawPointLabel(QPainter &p, int band, const QRectF &ring);
     void showOverlay();
     void drawBypassText();
     void drawInfoText();
@@ -154,6 +158,20 @@ protected:
     QPixmap areaPixmap;
     int areaPixmapBand = -1;
     QFont pointFont;
+    QFont infoFont;
+    QFont bypassFont;
+
+    // The band numbers laid out once, in the font the painter resolved, and
+    // drawn where centring them in the point's square puts them.
+    struct PointLabel
+    {
+        std::unique_ptr<QTextLayout> layout;
+        double width = 0;
+        double height = 0;
+        double advance = 0;
+    };
+    PointLabel pointLabels[MaxBands];
+    QFont pointLabelFont;
 
     // Each band's own response in dB at every grid step, kept with the band
     // values it was computed from, and the crossover sum likewise: a change
