@@ -103,6 +103,8 @@ private slots:
     void valueText();
     void resizeClearsSelection();
     void changesMatchFreshLoad();
+    void unchangedPointDoesNothing_data();
+    void unchangedPointDoesNothing();
     void pointLabelsAsDrawText_data();
     void pointLabelsAsDrawText();
 };
@@ -374,6 +376,40 @@ void TestCurveDraw::changesMatchFreshLoad()
         QCOMPARE(w.selectedId, s.band);
         QVERIFY2(picture(w) == fresh(s.band), qPrintable(QString("after band %1").arg(s.band)));
     }
+}
+
+// setPoint with the values the view already holds neither selects nor draws;
+// a changed value selects the point and draws.
+void TestCurveDraw::unchangedPointDoesNothing_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("q");
+    QTest::addColumn<int>("gain");
+    QTest::addColumn<int>("newCode");
+    QTest::newRow("band") << 3 << int(hzToCode(InitialBandFreqs[3])) << 10 << 120 << 300;
+    QTest::newRow("high-pass") << 100 << 0 << 0 << 0 << 40;
+    QTest::newRow("low-pass") << 200 << 2855 << 0 << 0 << 2000;
+}
+
+void TestCurveDraw::unchangedPointDoesNothing()
+{
+    QFETCH(int, id);
+    QFETCH(int, code);
+    QFETCH(int, q);
+    QFETCH(int, gain);
+    QFETCH(int, newCode);
+    Probe w;
+    showAt(w);
+    w.setParam(flatChannel(), 31);
+    w.selectBand(7);
+    const qint64 picture = w.displayPixmap.cacheKey();
+    w.setPoint(id, code, q, gain);
+    QCOMPARE(w.selectedId, 7);
+    QCOMPARE(w.displayPixmap.cacheKey(), picture);
+    w.setPoint(id, newCode, q, gain);
+    QCOMPARE(w.selectedId, id);
+    QVERIFY(w.displayPixmap.cacheKey() != picture);
 }
 
 // The band numbers come from layouts made once; they must be the pixels of
