@@ -28,8 +28,8 @@ int AllData::FirmwareChunkIndex = 0;
 int AllData::FirmwareBytesSent = 0;
 std::atomic<bool> AllData::UpgradeActive{false};
 
-const int InitialBandFreqs[31] = {20,   25,   31,   40,   50,   63,   80,   100,   125,   160,   200,
-                                  250,  315,  400,  500,  630,  800,  1000,  1250,  1600,  2000,  2500,
+const int InitialBandFreqs[31] = {20,   25,   31,   40,   50,   63,    80,    100,   125,  160,  200,
+                                  250,  315,  400,  500,  630,  800,   1000,  1250,  1600, 2000, 2500,
                                   3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
 
 void setModelDefaults()

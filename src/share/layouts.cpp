@@ -24,8 +24,7 @@ class Reader
 public:
     explicit Reader(const QByteArray &data)
         : d(data)
-    {
-    }
+    {}
     int byte() { return static_cast<uint8_t>(d.at(pos++)); }
     int word()
     {

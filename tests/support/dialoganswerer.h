@@ -17,8 +17,8 @@ public:
     {
         QString className;
         QString title;
-        QString text;          // the message (QMessageBox) or the labels' texts joined by '\n'
-        QStringList buttons;   // texts of the visible buttons
+        QString text;        // the message (QMessageBox) or the labels' texts joined by '\n'
+        QStringList buttons; // texts of the visible buttons
     };
 
     static const QString Accept;
