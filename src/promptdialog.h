@@ -1,17 +1,28 @@
 #ifndef PROMPTDIALOG_H
 #define PROMPTDIALOG_H
 
-// The program's modal message dialog: kind 0 error, 1 information, 2 question.
-// (Interface only for now; the dialogs issue gives it its form.)
+// The program's modal message dialog: a picture, a message and "确定"
+// (with "取消" for a question). Kind 0 error, 1 information, 2 question.
+// Each owner keeps one and calls setMessage before every exec(); exec()
+// returns 1 for "确定" and 0 for "取消" or the close button.
 
 #include <QDialog>
+
+namespace Ui {
+class PromptDialog;
+}
 
 class PromptDialog : public QDialog
 {
     Q_OBJECT
 public:
     PromptDialog(QString title, QString text, int kind, QWidget *parent = nullptr);
+    ~PromptDialog() override;
+
     void setMessage(QString title, QString text, int kind);
+
+private:
+    Ui::PromptDialog *ui;
 };
 
 #endif // PROMPTDIALOG_H

@@ -1,25 +1,511 @@
 #include "communicationthread.h"
 
+#include "alldata.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QThread>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcLink, "velmor.link")
+
 namespace communication {
 
-std::atomic<bool> CommunicationThread::deviceConnected{false};
+const char *const CommunicationThread::DefaultHost = "192.168.4.1";
 
-CommunicationThread::CommunicationThread() = default;
+std::atomic<bool> CommunicationThread::deviceConnected{false};
+std::atomic<CommunicationThread *> CommunicationThread::instance{nullptr};
+std::atomic<bool> CommunicationThread::shutDown{false};
+QList<QByteArray> CommunicationThread::frameQueue;
+QList<QByteArray> CommunicationThread::ackQueue;
+
+namespace {
+
+// Written directly when a frame stays unanswered after five sends.
+const QByteArray GiveUpFrame = QByteArray::fromHex("F0758F03FF00FF");
+
+int byteAt(const QByteArray &bytes, int i)
+{
+    return static_cast<uint8_t>(bytes.at(i));
+}
+
+bool isForwardedShort(int code)
+{
+    switch (code) {
+    case 0x00:
+    case 0x7F:
+    case 0xF1:
+    case 0xF9:
+    case 0xFB:
+    case 0xFD:
+    case 0xFE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isPageCode(int code)
+{
+    return code == 0xF2 || code == 0xFA || code == 0xFC;
+}
+
+bool isWholeCode(int code)
+{
+    return code == 0xF3 || code == 0xF7 || code == 0xF8;
+}
+
+bool isBulkRequest(int code)
+{
+    return code == 0xFC || code == 0xFA || code == 0xFD || code == 0xF7 || code == 0xF8;
+}
+
+// A band of a channel and an output of the routing matrix are parameters of
+// their own: frames for different ones must never replace each other.
+bool hasSubIndex(const QByteArray &frame)
+{
+    if (frame.size() < 7)
+        return false;
+    const int len = byteAt(frame, 3), target = byteAt(frame, 4), id = byteAt(frame, 5);
+    const bool band = len == 0x09 && target < AllData::ChannelCount && id == 0x01;
+    const bool route = len == 0x05 && target == GlobalTarget && id == 0x05;
+    return band || route;
+}
+
+// The waiting frame `queued` may be replaced by `next`: same size, same LEN,
+// target and ParamId (of a shorter frame only the positions it has), and the
+// same band or output where the parameter has one.
+bool sameParameter(const QByteArray &queued, const QByteArray &next)
+{
+    if (queued.size() != next.size())
+        return false;
+    for (int i = 3; i <= 5 && i < next.size(); ++i) {
+        if (queued.at(i) != next.at(i))
+            return false;
+    }
+    if (hasSubIndex(next) && queued.at(6) != next.at(6))
+        return false;
+    return true;
+}
+
+int sumOf(const QByteArray &bytes, int from, int count)
+{
+    int sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += byteAt(bytes, from + i);
+    return sum & 0xFF;
+}
+
+// Checksum of a page or whole reply body of `len` bytes at `body`: the sum of
+// all but the last body byte against the last (with len 0 the sum 0 against
+// the byte at `body`, a missing byte counting as 0).
+bool bodySumMatches(const QByteArray &buffer, int body, int len)
+{
+    if (len <= 0) {
+        const int first = body < buffer.size() ? byteAt(buffer, body) : 0;
+        return first == 0;
+    }
+    return sumOf(buffer, body, len - 1) == byteAt(buffer, body + len - 1);
+}
+
+// The longest end of `buffer` (at most two bytes) that could be the start of
+// a reply header cut off by the read; kept for the next read.
+int headerPrefixAtEnd(const QByteArray &buffer)
+{
+    static const QByteArray frameHead = QByteArray::fromHex("F0758F");
+    static const QByteArray upgradeHead = QByteArray::fromHex("F0395F");
+    static const QByteArray helloHead = QByteArray::fromHex("F00629");
+    for (int keep = qMin(2, buffer.size()); keep > 0; --keep) {
+        const QByteArray tail = buffer.right(keep);
+        // The hello reply counts only at the very start of the buffer.
+        if (frameHead.startsWith(tail) || upgradeHead.startsWith(tail) ||
+            (keep == buffer.size() && helloHead.startsWith(tail)))
+            return keep;
+    }
+    return 0;
+}
+
+QString wifiHost()
+{
+    const QString host = qEnvironmentVariable("VELMOR_WIFI_HOST");
+    return host.isEmpty() ? QString::fromLatin1(CommunicationThread::DefaultHost) : host;
+}
+
+int wifiPort()
+{
+    bool ok = false;
+    const int port = qEnvironmentVariable("VELMOR_WIFI_PORT").toInt(&ok);
+    return ok && port > 0 && port <= 65535 ? port : CommunicationThread::DefaultPort;
+}
+
+} // namespace
+
+CommunicationThread::CommunicationThread(bool detached, CommunicationManage::TransportMaker maker)
+    : detached(detached)
+    , transportMaker(std::move(maker))
+    , helloTag(QByteArray::fromHex("F00629"))
+    , upgradeHeader(QByteArray::fromHex("F0395F"))
+    , frameHeader(QByteArray::fromHex("F0758F"))
+{
+    if (detached) {
+        frameQueue.clear();
+        ackQueue.clear();
+        return;
+    }
+    workerThread = new QThread;
+    workerThread->setObjectName(QStringLiteral("protocol engine"));
+    moveToThread(workerThread);
+    pollTimer = new QTimer;
+    pollTimer->moveToThread(workerThread);
+    workerThread->start(QThread::TimeCriticalPriority);
+    connect(pollTimer, &QTimer::timeout, this, &CommunicationThread::timerRead);
+}
+
+CommunicationThread::~CommunicationThread()
+{
+    // Only engines made by createDetached are ever destroyed.
+    delete manager;
+    delete pollTimer;
+}
 
 CommunicationThread *CommunicationThread::getInstance()
 {
-    static CommunicationThread *instance = new CommunicationThread;
-    return instance;
+    CommunicationThread *engine = instance.load();
+    if (!engine) {
+        engine = new CommunicationThread(false);
+        instance.store(engine);
+    }
+    return engine;
 }
 
-void CommunicationThread::shutdown() {}
-void CommunicationThread::Close() {}
-void CommunicationThread::UsbNetInit(int) {}
-void CommunicationThread::reStart() {}
-void CommunicationThread::DataWrite() {}
-void CommunicationThread::OnWrite() {}
-void CommunicationThread::timerRead() {}
-void CommunicationThread::WriteData(QByteArray, QByteArray) {}
-void CommunicationThread::IOWrite(QByteArray) {}
+std::unique_ptr<CommunicationThread> CommunicationThread::createDetached(CommunicationManage::TransportMaker maker)
+{
+    return std::unique_ptr<CommunicationThread>(new CommunicationThread(true, std::move(maker)));
+}
+
+void CommunicationThread::shutdown()
+{
+    if (shutDown.exchange(true))
+        return;
+    CommunicationThread *engine = instance.load();
+    if (!engine || !engine->workerThread || !engine->workerThread->isRunning())
+        return;
+    // Everything the GUI queued before this call runs before the marker;
+    // then wait for the waiting frames to go out, within a bound.
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(
+        engine, [reached] { reached->store(true); }, Qt::QueuedConnection);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 500 && !(reached->load() && engine->waitingFrames.load() == 0))
+        QThread::msleep(2);
+    QMetaObject::invokeMethod(engine, "Close", Qt::BlockingQueuedConnection);
+    engine->workerThread->quit();
+    engine->workerThread->wait();
+}
+
+bool CommunicationThread::linkUsable() const
+{
+    if (!manager)
+        return false;
+    const int type = manager->getConnectionType();
+    return type == 2 || type == 3;
+}
+
+void CommunicationThread::startPolling(int ms)
+{
+    pollIntervalMs = ms;
+    if (pollTimer)
+        pollTimer->start(ms);
+}
+
+void CommunicationThread::stopPolling()
+{
+    pollIntervalMs = -1;
+    if (pollTimer)
+        pollTimer->stop();
+}
+
+bool CommunicationThread::openTransport()
+{
+    if (manager)
+        Close();
+    manager = new CommunicationManage;
+    manager->setTransportMaker(transportMaker);
+    connect(
+        manager, &CommunicationManage::Exception, manager,
+        [this](int code) {
+            // Latched here, in the thread where the loss arises, before the GUI
+            // hears of it and clears the flag.
+            if (code == -3 && AllData::UpgradeActive.load())
+                keepOnNextClose = true;
+            emit CommunicationCheckout(code);
+        },
+        Qt::DirectConnection);
+    switch (transportKind.load()) {
+    case 3:
+        return manager->openUsb();
+    case 2:
+        return manager->openNet(wifiHost(), wifiPort());
+    default:
+        return false;
+    }
+}
+
+void CommunicationThread::UsbNetInit(int type)
+{
+    transportKind.store(type);
+    if (openTransport()) {
+        deviceConnected.store(true);
+        startPolling(type == 3 ? UsbPollMs : NetPollMs);
+        emit CommunicationCheckout(3);
+        return;
+    }
+    qCDebug(lcLink) << "[communicationthread] open failed, transport" << type;
+    if (type == 3)
+        emit CommunicationCheckout(-2);
+    else if (type == 2)
+        emit CommunicationCheckout(-4);
+    if (manager) {
+        manager->close();
+        manager->deleteLater();
+        manager = nullptr;
+    }
+}
+
+void CommunicationThread::reStart()
+{
+    if (!openTransport()) {
+        Close();
+        emit CommunicationCheckout(-2);
+        return;
+    }
+    tickCount = 0;
+    resendCount += 1;
+    if (!inFlight.isEmpty())
+        manager->write(QByteArray(inFlight));
+    startPolling(ReopenPollMs);
+    deviceConnected.store(true);
+}
+
+void CommunicationThread::Close()
+{
+    // The close that follows a USB loss during a firmware transfer keeps
+    // everything for the one reopen; every other close reads the live flag.
+    const bool keep = keepOnNextClose || AllData::UpgradeActive.load();
+    keepOnNextClose = false;
+    if (!keep) {
+        frameQueue.clear();
+        ackQueue.clear();
+        queueChanged();
+        rxBuffer.clear();
+        pendingAck.clear();
+        inFlight.clear();
+        resendCount = 0;
+        timeoutTicks = 0;
+        tickCount = 0;
+    }
+    stopPolling();
+    if (manager) {
+        manager->close();
+        manager->deleteLater();
+        manager = nullptr;
+    }
+    deviceConnected.store(false);
+}
+
+void CommunicationThread::WriteData(QByteArray flag, QByteArray data)
+{
+    if (!deviceConnected.load()) {
+        qCDebug(lcLink) << "[communicationthread] not connected, frame dropped" << data.toHex(' ');
+        return;
+    }
+    if (flag.isEmpty() || data.isEmpty()) {
+        qCDebug(lcLink) << "[communicationthread] frame or tag empty, dropped";
+        return;
+    }
+    if (frameQueue.size() >= 2 && sameParameter(frameQueue.last(), data)) {
+        frameQueue.removeLast();
+        ackQueue.removeLast();
+    }
+    ackQueue.append(flag);
+    frameQueue.append(data);
+    queueChanged();
+    OnWrite();
+}
+
+void CommunicationThread::OnWrite()
+{
+    if (!inFlight.isEmpty() || frameQueue.isEmpty())
+        return;
+    sendHead();
+}
+
+void CommunicationThread::DataWrite()
+{
+    if (frameQueue.isEmpty() || !linkUsable())
+        return;
+    sendHead();
+}
+
+void CommunicationThread::sendHead()
+{
+    const QByteArray frame = frameQueue.first();
+    const QByteArray tag = ackQueue.first();
+    int limit = ShortTimeoutTicks;
+    const bool hello = frame.size() >= 2 && byteAt(frame, 0) == 0xF0 && byteAt(frame, 1) == 0x41;
+    if (!hello && frame.size() > 4 && isBulkRequest(byteAt(frame, 4)))
+        limit = BulkTimeoutTicks;
+    if (!tag.isEmpty() && !frame.isEmpty()) {
+        resendCount = 0;
+        timeoutTicks = limit;
+        tickCount = 0;
+        pendingAck = tag;
+        inFlight = frame;
+    }
+    tickCount = 0;
+    resendCount += 1;
+    if (manager)
+        manager->write(QByteArray(inFlight));
+    frameQueue.removeFirst();
+    ackQueue.removeFirst();
+    queueChanged();
+}
+
+void CommunicationThread::timerRead()
+{
+    if (inFlight.isEmpty())
+        tickCount = 0;
+    else if (tickCount == -1 || tickCount > timeoutTicks)
+        tickCount = -1;
+    else
+        tickCount += 1;
+    readAndParse();
+    checkResend();
+    // A network link that has gone away returns from its reads at once; slow
+    // the ticks down so they keep counting towards the give-up without
+    // spinning.
+    if (pollIntervalMs == NetPollMs && manager && manager->getConnectionType() == 2 && !manager->isOpen())
+        startPolling(LostNetPollMs);
+}
+
+void CommunicationThread::checkResend()
+{
+    if (tickCount != -1 || inFlight.isEmpty() || pendingAck.isEmpty())
+        return;
+    tickCount = 0;
+    resendCount += 1;
+    if (static_cast<uint8_t>(resendCount) > MaxSends) {
+        qCDebug(lcLink) << "[communicationthread] no answer after" << MaxSends << "sends, giving up";
+        IOWrite(GiveUpFrame);
+        Close();
+        emit CommunicationCheckout(-2);
+        return;
+    }
+    qCDebug(lcLink) << "[communicationthread] resend" << inFlight.toHex(' ');
+    if (manager)
+        manager->write(QByteArray(inFlight));
+}
+
+void CommunicationThread::IOWrite(QByteArray data)
+{
+    if (manager)
+        manager->write(data);
+}
+
+void CommunicationThread::complete()
+{
+    pendingAck.clear();
+    inFlight.clear();
+    resendCount = 0;
+    timeoutTicks = 0;
+    tickCount = 0;
+    DataWrite();
+}
+
+bool CommunicationThread::ackTest(const QByteArray &piece)
+{
+    if (pendingAck.isEmpty() || !piece.contains(pendingAck))
+        return false;
+    complete();
+    return true;
+}
+
+void CommunicationThread::readAndParse()
+{
+    if (!linkUsable())
+        return;
+    const QByteArray bytes = manager->read();
+    if (bytes.isEmpty())
+        return;
+    rxBuffer.append(bytes);
+    if (lcLink().isDebugEnabled())
+        qCDebug(lcLink) << "[communicationthread] received" << bytes.toHex(' ');
+
+    bool incomplete = false;
+    while (rxBuffer.size() > 2) {
+        if (rxBuffer.startsWith(helloTag)) {
+            const QByteArray piece = rxBuffer.left(3);
+            ackTest(piece);
+            emit ReadyRead(piece);
+            rxBuffer.remove(0, 3);
+            continue;
+        }
+        // Whichever header comes first is the next reply, so bytes inside a
+        // reply's data never cut it apart.
+        const int p = rxBuffer.indexOf(upgradeHeader);
+        const int q = rxBuffer.indexOf(frameHeader);
+        if (p < 0 && q < 0)
+            break;
+        if (p >= 0 && (q < 0 || p < q)) {
+            if (p + 3 >= rxBuffer.size()) {
+                incomplete = true;
+                break;
+            }
+            ackTest(rxBuffer.mid(p, 4));
+            emit updataFile();
+            rxBuffer.remove(p, 64);
+            continue;
+        }
+        if (q + 3 >= rxBuffer.size()) {
+            incomplete = true;
+            break;
+        }
+        const int code = byteAt(rxBuffer, q + 3);
+        if (isPageCode(code) || isWholeCode(code)) {
+            const bool page = isPageCode(code);
+            const int body = q + (page ? 5 : 6);
+            if (body > rxBuffer.size()) {
+                incomplete = true;
+                break;
+            }
+            const int len = page ? byteAt(rxBuffer, q + 4) : byteAt(rxBuffer, q + 4) * 256 + byteAt(rxBuffer, q + 5);
+            if (rxBuffer.size() - body < len) {
+                incomplete = true;
+                break;
+            }
+            if (bodySumMatches(rxBuffer, body, len)) {
+                const QByteArray payload = rxBuffer.mid(q + 3, len + (page ? 2 : 3));
+                complete();
+                emit ReadyRead(payload);
+            } else {
+                qCDebug(lcLink) << "[communicationthread] reply" << Qt::hex << code << "with a wrong checksum dropped";
+            }
+            rxBuffer.remove(q, len + (page ? 6 : 7));
+            continue;
+        }
+        ackTest(rxBuffer.mid(q, 4));
+        if (isForwardedShort(code))
+            emit ReadyRead(QByteArray(1, static_cast<char>(code)));
+        rxBuffer.remove(q, 64);
+    }
+    if (!incomplete) {
+        const int keep = headerPrefixAtEnd(rxBuffer);
+        if (keep < rxBuffer.size() && lcLink().isDebugEnabled() && !rxBuffer.isEmpty())
+            qCDebug(lcLink) << "[communicationthread] buffer cleared";
+        rxBuffer = rxBuffer.right(keep);
+    }
+}
 
 } // namespace communication

@@ -3,13 +3,21 @@
 
 // The protocol engine: a singleton in its own worker thread that queues the
 // frames of every sender, sends them one at a time against their
-// acknowledgement tags, polls the transport and parses the replies.
-// (Interface only for now; the device link fills it in.)
+// acknowledgement tags, resends on time-out, gives up after five sends, polls
+// the transport and cuts the processor's replies out of the received bytes.
+
+#include "communicationmanage.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+
+class QThread;
+class QTimer;
 
 namespace communication {
 
@@ -17,16 +25,53 @@ class CommunicationThread : public QObject
 {
     Q_OBJECT
 public:
+    // Default access point of the processor; VELMOR_WIFI_HOST and
+    // VELMOR_WIFI_PORT override them, read each time the network is opened.
+    static const char *const DefaultHost;
+    static constexpr int DefaultPort = 8080;
+
+    static constexpr int UsbPollMs = 80;
+    static constexpr int NetPollMs = 0;
+    static constexpr int ReopenPollMs = 12;
+    // Poll interval while a network link has been lost, so ticks (and with
+    // them the give-up) go on without spinning a core.
+    static constexpr int LostNetPollMs = 80;
+    static constexpr int ShortTimeoutTicks = 5;
+    static constexpr int BulkTimeoutTicks = 15;
+    static constexpr int MaxSends = 5;
+
     static CommunicationThread *getInstance();
-    // Closes the link and stops and joins the worker thread; called once at
-    // program exit, before static data is destroyed.
+    // Program exit hook: waits (at most about 500 ms) until the frames already
+    // queued have been written, then closes the link and stops and joins the
+    // worker thread. Safe without an engine and when called twice.
     static void shutdown();
+
+    // An engine owned by the caller, for tests: it stays in the calling
+    // thread, starts no worker thread, and its poll timer is never started
+    // (the caller invokes timerRead itself; pollInterval() tells which
+    // interval the engine asked for). `maker`, when given, makes the
+    // transports instead of the real ones.
+    static std::unique_ptr<CommunicationThread> createDetached(CommunicationManage::TransportMaker maker = {});
+    ~CommunicationThread() override;
 
     // TransportType of the last open attempt: 2 network, 3 USB, -1 before the first.
     int transportType() const { return transportKind.load(); }
 
     // A transport is open; written by the worker, read by the GUI.
     static std::atomic<bool> deviceConnected;
+
+    // Read-only views of the engine's state, for diagnostics and tests; call
+    // them in the engine's thread.
+    QByteArray frameInFlight() const { return inFlight; }
+    QByteArray awaitedTag() const { return pendingAck; }
+    int sendCount() const { return resendCount; }
+    int ticks() const { return tickCount; }
+    int ticksAllowed() const { return timeoutTicks; }
+    QByteArray receiveBuffer() const { return rxBuffer; }
+    int pollInterval() const { return pollIntervalMs; } // -1 while stopped
+    bool hasManager() const { return manager != nullptr; }
+    static QList<QByteArray> queuedFrames() { return frameQueue; }
+    static QList<QByteArray> queuedTags() { return ackQueue; }
 
 signals:
     void CommunicationCheckout(int num);
@@ -46,8 +91,46 @@ private slots:
     void IOWrite(QByteArray data);
 
 private:
-    CommunicationThread();
+    explicit CommunicationThread(bool detached, CommunicationManage::TransportMaker maker = {});
+
+    bool openTransport();
+    void sendHead();
+    void checkResend();
+    void complete();
+    void readAndParse();
+    bool ackTest(const QByteArray &piece);
+    void startPolling(int ms);
+    void stopPolling();
+    bool linkUsable() const;
+    void queueChanged() { waitingFrames.store(frameQueue.size()); }
+
+    static std::atomic<CommunicationThread *> instance;
+    static std::atomic<bool> shutDown;
+    static QList<QByteArray> frameQueue;
+    static QList<QByteArray> ackQueue;
+
+    const bool detached;
+    CommunicationManage::TransportMaker transportMaker;
+    CommunicationManage *manager = nullptr;
     std::atomic<int> transportKind{-1};
+    QByteArray pendingAck;
+    QByteArray inFlight;
+    int resendCount = 0;
+    int timeoutTicks = 0;
+    int tickCount = 0;
+    QByteArray rxBuffer;
+    const QByteArray helloTag;
+    const QByteArray upgradeHeader;
+    const QByteArray frameHeader;
+    QThread *workerThread = nullptr;
+    QTimer *pollTimer = nullptr;
+    int pollIntervalMs = -1;
+    // Length of frameQueue, readable from the GUI thread by shutdown().
+    std::atomic<int> waitingFrames{0};
+    // Set when a USB loss is reported while a firmware transfer runs, so the
+    // one Close() the main window requests for it keeps the queues and the
+    // frame in flight even after the GUI has cleared UpgradeActive.
+    bool keepOnNextClose = false;
 };
 
 } // namespace communication

@@ -1,12 +1,23 @@
 #ifndef CTOUCHVIEWPEQ_H
 #define CTOUCHVIEWPEQ_H
 
-// The response-curve view of the current channel.
-// (Interface only for now; the curve issue computes and draws it.)
+// The response-curve view of the current channel: the equaliser bands as
+// analog peaking sections and the two crossover filters as cascades of
+// second-order sections, summed and drawn on a log-frequency / dB plot.
+// The view keeps its own copy of the channel; it never writes the model.
 
+#include <QList>
+#include <QMap>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPointF>
+#include <QRectF>
 #include <QWidget>
 
+#include <cstdint>
+
 struct ChannelRecord;
+class QPainter;
 
 class CTouchViewPEQ : public QWidget
 {
@@ -22,8 +33,121 @@ public:
     void setBypass(int flag);
     void redraw();
 
+    // Magnitudes in dB of the sections the curve is built from.
+    static double gridFrequency(int c, int stepsPerOctave);
+    static double peakingDb(double f, double f0, double q, double a);
+    static double highPassDb(double f, double fc, double q);
+    static double lowPassDb(double f, double fc, double q);
+
+    // Section Q values per filter type (row 1..3) and slope (column 1..4); 0 = no section.
+    static const double CrossoverQTable[3][4][4];
+
+    // Grid steps the curve is evaluated at (24 per octave, 19.7 Hz .. 20 kHz).
+    static constexpr int FirstStep = 8;
+    static constexpr int LastStep = 252;
+    static constexpr int MaxBands = 31;
+
 signals:
     void sigDataChange(int id, int freqCode, int qByte, int gainByte);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    struct Band
+    {
+        double freqHz;
+        double gainDb;
+        double q;
+        uint8_t bypassed; // non-zero: contributes nothing
+    };
+
+    // The channel fields the view was last given, with the record's widths.
+    struct RecordCopy
+    {
+        int32_t LCutFreq;
+        uint8_t LCutType;
+        uint8_t LCutSlope;
+        uint8_t HCutSlope;
+        int32_t HCutFreq;
+        uint8_t HCutType;
+        uint8_t EqByPassFlag;
+        uint8_t BandGain[MaxBands];
+        uint8_t BandQ[MaxBands];
+        uint8_t BandPass[MaxBands];
+        int32_t BandFreq[MaxBands];
+        int32_t BandCount; // -1: no channel given yet
+    };
+
+    // Mathematics.
+    void updatePlotGeometry();
+    bool plotUsable() const { return plotWidth > 0 && plotHeight > 0; }
+    double xOfFrequency(double f) const;
+    double yOfLevel(double db) const;
+    double crossoverDb(double f) const;
+    void crossoverQ(int type, int slope, int filter);
+    void updateSectionQ();
+    void computeCurve();
+
+    // Drawing.
+    void drawGrid();
+    void recompute();
+    void placePoints();
+    void drawCurveLayer();
+    void buildTotalPath();
+    void buildBandArea(int band);
+    void drawPoints();
+    void drawPoint(QPainter &p, int id, const QPointF &pos, bool selected);
+    void drawHandleArrow(QPainter &p, int x0, int y0, int x1);
+    void showOverlay();
+    void drawBypassText();
+    void drawInfoText();
+    QString infoText() const;
+
+    // Plot geometry.
+    double yScale = 0;
+    double xScale = 0;
+    double zeroDbY = 0;
+    int32_t plotHeight = 0;
+    int32_t plotWidth = 0;
+    int32_t plotLeft = 0;
+    int32_t plotTop = 0;
+
+    QMap<int, QPointF> pointMap;
+
+    // Curve tables, indexed by grid step; rows of bandX/bandY are bands.
+    double totalX[LastStep + 1] = {};
+    double totalY[LastStep + 1] = {};
+    double bandX[32][LastStep + 1] = {};
+    double bandY[32][LastStep + 1] = {};
+
+    QRectF leftHandleRect;
+    QRectF rightHandleRect;
+    QRectF selectionRect;
+    QList<int> hitList;
+    QList<int> areaList;
+    int32_t selectedId = -1;
+    bool leftHandleActive = false;
+    bool rightHandleActive = false;
+
+    double hpQ[4] = {};
+    double lpQ[4] = {};
+    Band bandTable[MaxBands] = {};
+    double hpFreqHz = 0;
+    double lpFreqHz = 0;
+    double hpType = 0;
+    double lpType = 0;
+    int32_t hpSlope = 0;
+    int32_t lpSlope = 0;
+    int32_t bandCount = 0;
+
+    RecordCopy recordCopy = {};
+
+    QPainterPath areaPaths[MaxBands];
+    QPainterPath totalPath;
+    QPixmap gridPixmap;
+    QPixmap displayPixmap;
+    QPixmap snapshotPixmap;
 };
 
 #endif // CTOUCHVIEWPEQ_H

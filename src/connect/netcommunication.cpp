@@ -1,0 +1,68 @@
+#include "netcommunication.h"
+
+#include <QDebug>
+#include <QTcpSocket>
+
+namespace communication {
+
+NetCommunication::NetCommunication(const QString &host, int port, QObject *parent)
+    : CommunicationFactory(parent)
+    , host(host)
+    , port(port)
+{}
+
+NetCommunication::~NetCommunication()
+{
+    delete socket;
+}
+
+bool NetCommunication::open()
+{
+    if (host.isEmpty() || port == -1)
+        return false;
+    if (isOpen())
+        close();
+    if (socket && socket->state() != QAbstractSocket::UnconnectedState)
+        socket->abort();
+    else if (!socket)
+        socket = new QTcpSocket;
+    socket->connectToHost(host, static_cast<quint16>(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    if (socket->waitForConnected(ConnectTimeoutMs)) {
+        qDebug() << "[netcommunication]"
+                 << "connected to" << host << port;
+        return true;
+    }
+    return isOpen();
+}
+
+bool NetCommunication::isOpen()
+{
+    return socket && socket->state() != QAbstractSocket::UnconnectedState;
+}
+
+void NetCommunication::close()
+{
+    if (isOpen())
+        socket->abort();
+}
+
+void NetCommunication::write(const QByteArray &bytes)
+{
+    if (!isOpen())
+        return;
+    socket->write(bytes);
+    socket->waitForBytesWritten(WriteWaitMs);
+}
+
+QByteArray NetCommunication::read()
+{
+    if (!isOpen())
+        return QByteArray();
+    // Only wait when nothing is buffered yet: waitForReadyRead waits for
+    // further bytes and would hold back a reply that is already here.
+    if (socket->bytesAvailable() == 0)
+        socket->waitForReadyRead(ReadWaitMs);
+    return socket->readAll();
+}
+
+} // namespace communication

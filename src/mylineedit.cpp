@@ -1,0 +1,75 @@
+#include "mylineedit.h"
+
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+MyLineEdit::MyLineEdit(QWidget *parent)
+    : QLineEdit(parent)
+{}
+
+void MyLineEdit::focusInEvent(QFocusEvent *event)
+{
+    focused = true;
+    QLineEdit::focusInEvent(event);
+    emit InSelected();
+}
+
+void MyLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    focused = false;
+    QLineEdit::focusOutEvent(event);
+    emit OutSelected();
+}
+
+void MyLineEdit::wheelEvent(QWheelEvent *event)
+{
+    // Without the focus the wheel does nothing. Either way the event is
+    // accepted (Qt hands it over ignored), so it never scrolls the parents.
+    event->accept();
+    if (!focused)
+        return;
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    emit Iswheel(delta > 0 ? 0 : 1);
+}
+
+void MyLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        if (focused)
+            emit Iswheel(0);
+        emit keyPressTo();
+        break;
+    case Qt::Key_Down:
+        if (focused)
+            emit Iswheel(1);
+        emit keyPressDown();
+        break;
+    case Qt::Key_Left:
+        if (focused)
+            emit Iswheel(1);
+        emit keyPressLeft();
+        break;
+    case Qt::Key_Right:
+        if (focused)
+            emit Iswheel(0);
+        emit keyPressRight();
+        break;
+    case Qt::Key_PageUp:
+        emit keyPressPgUp();
+        break;
+    case Qt::Key_PageDown:
+        emit keyPressPgDn();
+        break;
+    case Qt::Key_Home:
+        emit keyPressHome();
+        break;
+    case Qt::Key_End:
+        emit keyPressEnd();
+        break;
+    default:
+        QLineEdit::keyPressEvent(event);
+        break;
+    }
+}

@@ -1,0 +1,65 @@
+#ifndef HIDSTUB_H
+#define HIDSTUB_H
+
+// Stand-in for the five hidapi calls of the USB transport. While a HidStub
+// lives it is installed (communication::setHidApi) and serves one fake
+// device; its destructor puts the real hidapi back. Thread-safe: the engine's
+// worker thread may call it while the test thread sets it up.
+//
+//   HidStub hid;                       // device present, nothing to read
+//   hid.queueReport(bytes);            // the next hid_read returns these (up to 64)
+//   hid.failReads();                   // the next hid_read fails (device unplugged)
+//   hid.writes();                      // every buffer hid_write got, whole
+//   hid.setResponder(fn);              // answer each written report (e.g. an emulator)
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+
+#include <functional>
+
+class HidStub
+{
+public:
+    // Gets each written report (64 bytes) and returns the replies, each
+    // delivered as one or more 64-byte reports.
+    using Responder = std::function<QList<QByteArray>(const QByteArray &report)>;
+
+    HidStub();
+    ~HidStub();
+    HidStub(const HidStub &) = delete;
+    HidStub &operator=(const HidStub &) = delete;
+
+    void setPresent(bool present); // hid_open finds the device (default true)
+    void queueReport(const QByteArray &report);
+    void failReads(int count = 1); // the next `count` reads return -1
+    void setResponder(Responder responder);
+
+    QList<QByteArray> writes() const;
+    void clearWrites();
+    bool waitForWrites(int count, int timeoutMs = 5000) const;
+
+    int openCalls() const;
+    int closeCalls() const;
+    int lastNonblocking() const; // argument of the last hid_set_nonblocking, -1 if none
+    bool deviceOpen() const;
+    unsigned short openedVendor() const;
+    unsigned short openedProduct() const;
+
+private:
+    friend struct HidStubCalls;
+    mutable QMutex mutex;
+    bool present = true;
+    bool open = false;
+    int failing = 0;
+    int opens = 0;
+    int closes = 0;
+    int nonblocking = -1;
+    unsigned short vendor = 0;
+    unsigned short product = 0;
+    QList<QByteArray> pending;
+    QList<QByteArray> written;
+    Responder responder;
+};
+
+#endif // HIDSTUB_H

@@ -1,0 +1,477 @@
+// The protocol engine at tick level: an engine owned by the test, driven
+// tick by tick over a transport stand-in, without the worker thread.
+#include "alldata.h"
+#include "communicationthread.h"
+#include "faketransport.h"
+#include "hidstub.h"
+#include "modelreset.h"
+
+#include <QtTest>
+
+using namespace communication;
+
+namespace {
+
+QByteArray hex(const char *h)
+{
+    return QByteArray::fromHex(h);
+}
+
+QByteArray report(const char *h)
+{
+    QByteArray r = QByteArray::fromHex(h);
+    r.append(QByteArray(64 - r.size(), '\0'));
+    return r;
+}
+
+// A test-owned engine over a FakeLink, with spies on its three signals.
+struct Rig
+{
+    FakeLink link;
+    FakeTransport *transport = nullptr;
+    std::unique_ptr<CommunicationThread> engine;
+    std::unique_ptr<QSignalSpy> checkout, ready, firmware;
+
+    explicit Rig(int type = 3, bool openOk = true)
+    {
+        link.openResult = openOk;
+        engine = CommunicationThread::createDetached(fakeTransportMaker(&link, &transport));
+        checkout.reset(new QSignalSpy(engine.get(), &CommunicationThread::CommunicationCheckout));
+        ready.reset(new QSignalSpy(engine.get(), &CommunicationThread::ReadyRead));
+        firmware.reset(new QSignalSpy(engine.get(), &CommunicationThread::updataFile));
+        QMetaObject::invokeMethod(engine.get(), "UsbNetInit", Q_ARG(int, type));
+    }
+    void write(const QByteArray &tag, const QByteArray &frame)
+    {
+        QMetaObject::invokeMethod(engine.get(), "WriteData", Q_ARG(QByteArray, tag), Q_ARG(QByteArray, frame));
+    }
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            QMetaObject::invokeMethod(engine.get(), "timerRead");
+    }
+    void call(const char *slot) { QMetaObject::invokeMethod(engine.get(), slot); }
+    void feed(const QByteArray &bytes) { link.reads.append(bytes); }
+};
+
+const QByteArray volumeCh1 = hex("F0758F0300040032"); // shape only; the engine never checks sums
+const QByteArray ackVolume = hex("F0758F04");
+
+QByteArray volumeFrame(int ch, int value)
+{
+    AllData::ChOUT[ch].Volume = value;
+    return buildFrame(FrameType::SetVolume, ch);
+}
+
+QByteArray bandFrame(int ch, int band)
+{
+    return buildFrame(FrameType::SetBand, ch, 1, band);
+}
+
+QByteArray routeFrame(int out, int mask)
+{
+    for (int j = 0; j < AllData::InputCount; ++j)
+        AllData::Route[out][j] = mask & (1 << j);
+    return buildFrame(FrameType::SetRoute, out);
+}
+
+} // namespace
+
+class TestEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        resetModel();
+        setModelDefaults();
+    }
+
+    void openReportsAndPolls_data();
+    void openReportsAndPolls();
+    void accessPointFromEnvironment();
+    void accessPointDefault();
+    void sendsAtOnceOrQueues();
+    void dropsWhileDisconnected();
+    void dropsEmptyPairs_data();
+    void dropsEmptyPairs();
+    void resendScheduleAndGiveUp_data();
+    void resendScheduleAndGiveUp();
+    void timeoutPerFrame_data();
+    void timeoutPerFrame();
+    void coalescing_data();
+    void coalescing();
+    void completionSendsNextBeforeReplyIsEmitted();
+    void closeKeepsOnlyDuringUpgrade_data();
+    void closeKeepsOnlyDuringUpgrade();
+    void usbLossDuringFirmwareKeepsFrameForReopen_data();
+    void usbLossDuringFirmwareKeepsFrameForReopen();
+    void lostNetworkSlowsPollingAndGivesUp();
+};
+
+void TestEngine::openReportsAndPolls_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("openOk");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("USB opens") << 3 << true << 3 << 80;
+    QTest::newRow("Wi-Fi opens") << 2 << true << 3 << 0;
+    QTest::newRow("USB fails") << 3 << false << -2 << -1;
+    QTest::newRow("Wi-Fi fails") << 2 << false << -4 << -1;
+}
+
+void TestEngine::openReportsAndPolls()
+{
+    QFETCH(int, type);
+    QFETCH(bool, openOk);
+    QFETCH(int, status);
+    QFETCH(int, interval);
+    Rig rig(type, openOk);
+    QCOMPARE(rig.checkout->count(), 1);
+    QCOMPARE(rig.checkout->at(0).at(0).toInt(), status);
+    QCOMPARE(rig.engine->pollInterval(), interval);
+    QCOMPARE(CommunicationThread::deviceConnected.load(), openOk);
+    QCOMPARE(rig.engine->hasManager(), openOk);
+    QCOMPARE(rig.link.lastType, type);
+    rig.call("Close");
+    QVERIFY(!CommunicationThread::deviceConnected.load());
+    QCOMPARE(rig.engine->transportType(), type); // kept after Close
+}
+
+void TestEngine::accessPointFromEnvironment()
+{
+    const QByteArray oldHost = qgetenv("VELMOR_WIFI_HOST"), oldPort = qgetenv("VELMOR_WIFI_PORT");
+    qputenv("VELMOR_WIFI_HOST", "127.0.0.7");
+    qputenv("VELMOR_WIFI_PORT", "4567");
+    Rig rig(2);
+    QCOMPARE(rig.link.host, QStringLiteral("127.0.0.7"));
+    QCOMPARE(rig.link.port, 4567);
+    // Read again at each open.
+    qputenv("VELMOR_WIFI_PORT", "4568");
+    QMetaObject::invokeMethod(rig.engine.get(), "UsbNetInit", Q_ARG(int, 2));
+    QCOMPARE(rig.link.port, 4568);
+    qputenv("VELMOR_WIFI_HOST", oldHost);
+    qputenv("VELMOR_WIFI_PORT", oldPort);
+}
+
+void TestEngine::accessPointDefault()
+{
+    // Only a stand-in transport is asked: nothing connects anywhere.
+    const QByteArray oldHost = qgetenv("VELMOR_WIFI_HOST"), oldPort = qgetenv("VELMOR_WIFI_PORT");
+    qunsetenv("VELMOR_WIFI_HOST");
+    qunsetenv("VELMOR_WIFI_PORT");
+    Rig rig(2);
+    QCOMPARE(rig.link.host, QString::fromLatin1(CommunicationThread::DefaultHost));
+    QCOMPARE(rig.link.port, 8080);
+    qputenv("VELMOR_WIFI_HOST", oldHost);
+    qputenv("VELMOR_WIFI_PORT", oldPort);
+}
+
+void TestEngine::sendsAtOnceOrQueues()
+{
+    Rig rig;
+    const QByteArray a = volumeFrame(0, 10), b = volumeFrame(1, 20);
+    rig.write(ackVolume, a);
+    QCOMPARE(rig.link.writes, QList<QByteArray>{a});
+    QCOMPARE(rig.engine->frameInFlight(), a);
+    rig.write(ackVolume, b);
+    QCOMPARE(rig.link.writes.size(), 1);
+    QCOMPARE(CommunicationThread::queuedFrames(), QList<QByteArray>{b});
+    rig.feed(report("F0758F04"));
+    rig.tick();
+    QCOMPARE(rig.link.writes, (QList<QByteArray>{a, b}));
+    QVERIFY(CommunicationThread::queuedFrames().isEmpty());
+    QCOMPARE(rig.ready->count(), 0); // parameter acknowledgements are not passed on
+}
+
+void TestEngine::dropsWhileDisconnected()
+{
+    Rig rig(3, false);
+    rig.write(ackVolume, volumeFrame(0, 1));
+    QVERIFY(rig.link.writes.isEmpty());
+    QVERIFY(CommunicationThread::queuedFrames().isEmpty());
+}
+
+void TestEngine::dropsEmptyPairs_data()
+{
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("empty frame") << ackVolume << QByteArray();
+    QTest::newRow("empty tag") << QByteArray() << volumeCh1;
+}
+
+void TestEngine::dropsEmptyPairs()
+{
+    QFETCH(QByteArray, tag);
+    QFETCH(QByteArray, frame);
+    Rig rig;
+    rig.write(tag, frame);
+    QVERIFY(rig.link.writes.isEmpty());
+    QVERIFY(rig.engine->frameInFlight().isEmpty());
+    // Neither behind a frame in flight.
+    rig.write(ackVolume, volumeFrame(0, 3));
+    rig.write(tag, frame);
+    QVERIFY(CommunicationThread::queuedFrames().isEmpty());
+    QVERIFY(CommunicationThread::queuedTags().isEmpty());
+}
+
+void TestEngine::resendScheduleAndGiveUp_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<int>("period");
+    QTest::newRow("5-tick frame") << buildFrame(FrameType::SetVolume, 0) << ackVolume << 7;
+    QTest::newRow("state page") << buildFrame(FrameType::ReadStatePage, 0, 0, 0) << makeAck(0xFC) << 17;
+}
+
+void TestEngine::resendScheduleAndGiveUp()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, tag);
+    QFETCH(int, period);
+    Rig rig;
+    rig.checkout->clear();
+    const QByteArray waiting = volumeFrame(3, 9);
+    rig.write(tag, frame);
+    rig.write(ackVolume, waiting);
+    QList<int> sendTicks{0};
+    int giveUpTick = -1;
+    for (int t = 1; t <= 6 * period && giveUpTick < 0; ++t) {
+        const int before = rig.link.writes.size();
+        rig.tick();
+        if (rig.link.writes.size() > before) {
+            if (rig.link.writes.last() == frame)
+                sendTicks << t;
+            else
+                giveUpTick = t;
+        }
+        if (giveUpTick < 0)
+            QCOMPARE(rig.checkout->count(), 0);
+    }
+    QCOMPARE(sendTicks, (QList<int>{0, period, 2 * period, 3 * period, 4 * period}));
+    QCOMPARE(giveUpTick, 5 * period);
+    QCOMPARE(rig.link.writes.last(), hex("F0758F03FF00FF"));
+    QCOMPARE(rig.checkout->count(), 1);
+    QCOMPARE(rig.checkout->at(0).at(0).toInt(), -2);
+    QVERIFY(!CommunicationThread::deviceConnected.load());
+    QVERIFY(rig.engine->frameInFlight().isEmpty());
+    QVERIFY(CommunicationThread::queuedFrames().isEmpty());
+    QCOMPARE(rig.engine->pollInterval(), -1);
+}
+
+void TestEngine::timeoutPerFrame_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("hello") << HelloRequest << 5;
+    QTest::newRow("session open") << buildFrame(FrameType::SessionControl, 0x7F) << 5;
+    QTest::newRow("state page FC") << buildFrame(FrameType::ReadStatePage, 0, 0, 3) << 15;
+    QTest::newRow("state F8") << buildFrame(FrameType::ReadState) << 15;
+    QTest::newRow("recall page FA") << buildFrame(FrameType::RecallModePage, 1, 0) << 15;
+    QTest::newRow("recall F7") << buildFrame(FrameType::RecallMode) << 15;
+    QTest::newRow("export page F2") << buildFrame(FrameType::ExportModePage, 1, 0) << 5;
+    QTest::newRow("export F3") << buildFrame(FrameType::ExportMode) << 5;
+    QTest::newRow("import chunk FD") << (hex("F0758F3CFD00") + QByteArray(58, '\0')) << 15;
+    QTest::newRow("import chunk F1") << (hex("F0758F3CF10000") + QByteArray(57, '\0')) << 5;
+    QTest::newRow("firmware chunk of block F8") << (hex("F0758F3CF800") + QByteArray(58, '\0')) << 15;
+    QTest::newRow("firmware chunk of block 03") << (hex("F0758F3C0300") + QByteArray(58, '\0')) << 5;
+    QTest::newRow("firmware end") << FirmwareEndFrame << 5;
+    QTest::newRow("band") << bandFrame(0, 4) << 5;
+}
+
+void TestEngine::timeoutPerFrame()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(int, ticks);
+    Rig rig;
+    rig.write(makeAck(0x55), frame);
+    QCOMPARE(rig.engine->ticksAllowed(), ticks);
+    rig.tick(ticks + 1);
+    QCOMPARE(rig.link.writes.size(), 1);
+    rig.tick();
+    QCOMPARE(rig.link.writes.size(), 2); // resent on the (limit + 2)-th tick
+}
+
+void TestEngine::coalescing_data()
+{
+    QTest::addColumn<QList<QByteArray>>("waiting"); // queued behind a frame in flight
+    QTest::addColumn<QByteArray>("next");
+    QTest::addColumn<QList<QByteArray>>("expected");
+
+    const QByteArray v1 = volumeFrame(0, 1), v2 = volumeFrame(0, 2), v3 = volumeFrame(0, 3);
+    const QByteArray w1 = volumeFrame(1, 1);
+    QTest::newRow("one waiting: nothing replaced") << QList<QByteArray>{v1} << v2 << QList<QByteArray>{v1, v2};
+    QTest::newRow("two waiting: last replaced") << QList<QByteArray>{v1, v2} << v3 << QList<QByteArray>{v1, v3};
+    QTest::newRow("other channel kept") << QList<QByteArray>{v1, v2} << w1 << QList<QByteArray>{v1, v2, w1};
+    QTest::newRow("only the last is looked at") << QList<QByteArray>{v1, w1} << v3 << QList<QByteArray>{v1, w1, v3};
+
+    const QByteArray b3 = bandFrame(0, 3), b4 = bandFrame(0, 4);
+    AllData::ChOUT[0].BandGain[4] = 100;
+    const QByteArray b4b = bandFrame(0, 4);
+    QTest::newRow("band 4 does not replace band 3") << QList<QByteArray>{v1, b3} << b4 << QList<QByteArray>{v1, b3, b4};
+    QTest::newRow("band 4 replaces band 4") << QList<QByteArray>{v1, b4} << b4b << QList<QByteArray>{v1, b4b};
+    QTest::newRow("band of another channel kept")
+        << QList<QByteArray>{v1, b3} << bandFrame(1, 3) << QList<QByteArray>{v1, b3, bandFrame(1, 3)};
+
+    const QByteArray r2 = routeFrame(2, 1), r3 = routeFrame(3, 1), r2b = routeFrame(2, 9);
+    QTest::newRow("route output 3 does not replace output 2")
+        << QList<QByteArray>{v1, r2} << r3 << QList<QByteArray>{v1, r2, r3};
+    QTest::newRow("route output 2 replaces output 2") << QList<QByteArray>{v1, r2} << r2b << QList<QByteArray>{v1, r2b};
+
+    QTest::newRow("hello replaces hello")
+        << QList<QByteArray>{v1, HelloRequest} << HelloRequest << QList<QByteArray>{v1, HelloRequest};
+    AllData::ChOUT[0].LCutFreq = 472;
+    const QByteArray lcut = buildFrame(FrameType::SetLCut, 0, 2);
+    AllData::ChOUT[0].LCutFreq = 500;
+    const QByteArray lcut2 = buildFrame(FrameType::SetLCut, 0, 2);
+    QTest::newRow("high-pass replaces high-pass")
+        << QList<QByteArray>{v1, lcut} << lcut2 << QList<QByteArray>{v1, lcut2};
+    QTest::newRow("low-pass kept behind high-pass")
+        << QList<QByteArray>{v1, lcut} << buildFrame(FrameType::SetHCut, 0, 3)
+        << QList<QByteArray>{v1, lcut, buildFrame(FrameType::SetHCut, 0, 3)};
+}
+
+void TestEngine::coalescing()
+{
+    QFETCH(QList<QByteArray>, waiting);
+    QFETCH(QByteArray, next);
+    QFETCH(QList<QByteArray>, expected);
+    Rig rig;
+    rig.write(makeAck(0x77), buildFrame(FrameType::ReadState)); // stays in flight
+    for (const QByteArray &f : waiting)
+        rig.write(makeAck(f.size() > 5 ? static_cast<uint8_t>(f.at(5)) : 0x29), f);
+    rig.write(makeAck(0x99), next);
+    QCOMPARE(CommunicationThread::queuedFrames(), expected);
+    QCOMPARE(CommunicationThread::queuedTags().size(), expected.size());
+    QCOMPARE(CommunicationThread::queuedTags().last(), makeAck(0x99)); // the tag goes with its frame
+}
+
+void TestEngine::completionSendsNextBeforeReplyIsEmitted()
+{
+    Rig rig;
+    QList<int> writesAtEmit;
+    connect(rig.engine.get(), &CommunicationThread::ReadyRead, this,
+            [&](const QByteArray &) { writesAtEmit << rig.link.writes.size(); });
+    rig.write(makeAck(0x7F), buildFrame(FrameType::SessionControl, 0x7F));
+    rig.write(makeAck(0xFC), buildFrame(FrameType::ReadStatePage, 0, 0, 0));
+    rig.feed(report("F0758F7F"));
+    rig.tick();
+    QCOMPARE(writesAtEmit, QList<int>{2});
+    QCOMPARE(rig.ready->at(0).at(0).toByteArray(), hex("7F"));
+}
+
+void TestEngine::closeKeepsOnlyDuringUpgrade_data()
+{
+    QTest::addColumn<bool>("upgrade");
+    QTest::newRow("no transfer") << false;
+    QTest::newRow("firmware transfer") << true;
+}
+
+void TestEngine::closeKeepsOnlyDuringUpgrade()
+{
+    QFETCH(bool, upgrade);
+    Rig rig;
+    const QByteArray chunk = hex("F0758F3C0300") + QByteArray(58, '\x01');
+    rig.write(makeUpgradeAck(3), chunk);
+    rig.write(ackVolume, volumeFrame(0, 5));
+    rig.feed(QByteArray::fromHex("F0758F")); // a header cut off by the read
+    rig.tick();
+    AllData::UpgradeActive = upgrade;
+    rig.call("Close");
+    QVERIFY(!CommunicationThread::deviceConnected.load());
+    QVERIFY(!rig.engine->hasManager());
+    QCOMPARE(rig.engine->pollInterval(), -1);
+    QCOMPARE(rig.engine->frameInFlight(), upgrade ? chunk : QByteArray());
+    QCOMPARE(CommunicationThread::queuedFrames().size(), upgrade ? 1 : 0);
+    QCOMPARE(rig.engine->receiveBuffer().isEmpty(), !upgrade);
+}
+
+void TestEngine::usbLossDuringFirmwareKeepsFrameForReopen_data()
+{
+    QTest::addColumn<bool>("upgradeAtLoss");
+    QTest::addColumn<bool>("reopenWorks");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("transfer running, reopen works") << true << true << true;
+    QTest::newRow("transfer running, reopen fails") << true << false << true;
+    QTest::newRow("no transfer") << false << true << false;
+}
+
+void TestEngine::usbLossDuringFirmwareKeepsFrameForReopen()
+{
+    QFETCH(bool, upgradeAtLoss);
+    QFETCH(bool, reopenWorks);
+    QFETCH(bool, kept);
+    HidStub hid;
+    auto engine = CommunicationThread::createDetached(); // the real USB transport over the stand-in
+    QSignalSpy checkout(engine.get(), &CommunicationThread::CommunicationCheckout);
+    QMetaObject::invokeMethod(engine.get(), "UsbNetInit", Q_ARG(int, 3));
+    const QByteArray chunk = hex("F0758F3C0300") + QByteArray(58, '\x02');
+    QMetaObject::invokeMethod(engine.get(), "WriteData", Q_ARG(QByteArray, makeUpgradeAck(3)),
+                              Q_ARG(QByteArray, chunk));
+    QMetaObject::invokeMethod(engine.get(), "WriteData", Q_ARG(QByteArray, makeUpgradeAck(3)),
+                              Q_ARG(QByteArray, hex("F0758F3C0301") + QByteArray(58, '\x03')));
+    QCOMPARE(hid.writes().size(), 1);
+    AllData::UpgradeActive = upgradeAtLoss;
+
+    // The main window's reaction, in its order: the -3 arrives, it asks for
+    // Close, schedules the reopen and clears the flag, which here overtakes
+    // the Close.
+    hid.failReads();
+    QMetaObject::invokeMethod(engine.get(), "timerRead");
+    QCOMPARE(checkout.last().at(0).toInt(), -3);
+    AllData::UpgradeActive = false;
+    QMetaObject::invokeMethod(engine.get(), "Close");
+    QCOMPARE(engine->frameInFlight(), kept ? chunk : QByteArray());
+    QCOMPARE(CommunicationThread::queuedFrames().size(), kept ? 1 : 0);
+    QVERIFY(!CommunicationThread::deviceConnected.load());
+
+    hid.setPresent(reopenWorks);
+    hid.clearWrites();
+    const int sends = engine->sendCount();
+    checkout.clear();
+    QMetaObject::invokeMethod(engine.get(), "reStart");
+    if (!reopenWorks) {
+        // The failed reopen's own Close reads the live flag: nothing stale survives.
+        QCOMPARE(checkout.count(), 1);
+        QCOMPARE(checkout.at(0).at(0).toInt(), -2);
+        QVERIFY(engine->frameInFlight().isEmpty());
+        QVERIFY(CommunicationThread::queuedFrames().isEmpty());
+        QVERIFY(!CommunicationThread::deviceConnected.load());
+        return;
+    }
+    QCOMPARE(checkout.count(), 0); // a reopen reports nothing
+    QVERIFY(CommunicationThread::deviceConnected.load());
+    QCOMPARE(engine->pollInterval(), 12);
+    if (kept) {
+        QCOMPARE(hid.writes().size(), 1);
+        QCOMPARE(hid.writes().at(0).left(chunk.size()), chunk);
+        QCOMPARE(engine->sendCount(), sends + 1);
+        // Its acknowledgement goes on with the transfer.
+        hid.queueReport(report("F0395F03"));
+        QMetaObject::invokeMethod(engine.get(), "timerRead");
+        QCOMPARE(hid.writes().size(), 2);
+        QVERIFY(CommunicationThread::queuedFrames().isEmpty());
+    }
+    // The latch was used up: the next close reads the live flag.
+    QMetaObject::invokeMethod(engine.get(), "Close");
+    QVERIFY(engine->frameInFlight().isEmpty());
+    QVERIFY(CommunicationThread::queuedFrames().isEmpty());
+}
+
+void TestEngine::lostNetworkSlowsPollingAndGivesUp()
+{
+    Rig rig(2);
+    QCOMPARE(rig.engine->pollInterval(), 0);
+    rig.write(ackVolume, volumeFrame(0, 4));
+    rig.link.open = false; // the peer went away; nothing reports it
+    rig.tick();
+    QCOMPARE(rig.engine->pollInterval(), CommunicationThread::LostNetPollMs);
+    rig.checkout->clear();
+    rig.tick(34);
+    QCOMPARE(rig.checkout->count(), 1);
+    QCOMPARE(rig.checkout->at(0).at(0).toInt(), -2);
+}
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "tst_engine.moc"

@@ -1,0 +1,356 @@
+// The pictures and the two translation catalogues compiled into the program.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QSet>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+struct TsEntry
+{
+    QString context;
+    QString source;
+    QString translation;
+    bool finished = true;
+};
+
+QList<TsEntry> readTs(const QString &name)
+{
+    QList<TsEntry> entries;
+    QFile file(QStringLiteral(VELMOR_SOURCE_DIR "/resources/translations/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    QXmlStreamReader xml(&file);
+    QString context;
+    TsEntry entry;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            entry = TsEntry();
+            entry.context = context;
+        } else if (xml.name() == QLatin1String("source")) {
+            entry.source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            entry.finished = xml.attributes().value(QLatin1String("type")).isEmpty();
+            entry.translation = xml.readElementText();
+            entries.append(entry);
+        }
+    }
+    return xml.hasError() ? QList<TsEntry>() : entries;
+}
+
+} // namespace
+
+class TestResources : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pictures_data();
+    void pictures();
+    void onlyShownPicturesAreCarried();
+
+    void catalogueSources();
+    void compiledCataloguesMatchSources_data();
+    void compiledCataloguesMatchSources();
+    void translatesInContext_data();
+    void translatesInContext();
+    void textsWithoutEntry_data();
+    void textsWithoutEntry();
+};
+
+void TestResources::pictures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+    const QSize s20(20, 20), s30(30, 30), s41(41, 41);
+    QTest::newRow("car") << "CAR.png" << QSize(572, 1280);
+    QTest::newRow("speaker") << "sound.png" << s30;
+    QTest::newRow("speaker selected") << "sound_fous.png" << s30;
+    QTest::newRow("mute sounding") << "mute1.png" << s30;
+    QTest::newRow("mute muted") << "mute2.png" << s30;
+    QTest::newRow("phase inverted") << "phase1.png" << s30;
+    QTest::newRow("phase normal") << "phase2.png" << s30;
+    QTest::newRow("pass ticked") << "select.png" << s20;
+    QTest::newRow("pass unticked") << "unselect.png" << s20;
+    QTest::newRow("route ticked") << "Route_Select.png" << s41;
+    QTest::newRow("route unticked") << "Route_Unselect.png" << s41;
+    QTest::newRow("route hover") << "Route_Hover.png" << s41;
+    QTest::newRow("min") << "Min.png" << s20;
+    QTest::newRow("min hover") << "Min_hover.png" << s20;
+    QTest::newRow("max") << "Max.png" << s20;
+    QTest::newRow("max hover") << "Max_hover.png" << s20;
+    QTest::newRow("close") << "close.png" << s20;
+    QTest::newRow("close hover") << "close_hover.png" << s20;
+    QTest::newRow("logo") << "logo.ico" << s20;
+    QTest::newRow("error") << "error1.png" << s41;
+    QTest::newRow("devices") << "devices1.png" << s41;
+    QTest::newRow("file") << "file.png" << QSize(25, 25);
+}
+
+void TestResources::pictures()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    const QImage image(QStringLiteral(":/File/img/") + path);
+    QVERIFY2(!image.isNull(), qPrintable(path));
+    QCOMPARE(image.size(), size);
+    QVERIFY(image.hasAlphaChannel() || path == QLatin1String("CAR.png"));
+}
+
+void TestResources::onlyShownPicturesAreCarried()
+{
+    // Every picture something shows, and none of the unused ones.
+    QStringList expected;
+    expected << "CAR.png"
+             << "sound.png"
+             << "sound_fous.png"
+             << "mute1.png"
+             << "mute2.png"
+             << "phase1.png"
+             << "phase2.png"
+             << "select.png"
+             << "unselect.png"
+             << "Route_Select.png"
+             << "Route_Unselect.png"
+             << "Route_Hover.png"
+             << "Min.png"
+             << "Min_hover.png"
+             << "Max.png"
+             << "Max_hover.png"
+             << "close.png"
+             << "close_hover.png"
+             << "logo.ico"
+             << "error1.png"
+             << "devices1.png"
+             << "file.png";
+    QStringList carried = QDir(QStringLiteral(":/File/img")).entryList(QDir::Files);
+    carried.sort();
+    expected.sort();
+    QCOMPARE(carried, expected);
+}
+
+void TestResources::catalogueSources()
+{
+    const QList<TsEntry> en = readTs(QStringLiteral("en.ts"));
+    const QList<TsEntry> ch = readTs(QStringLiteral("ch.ts"));
+    QCOMPARE(en.size(), 182);
+    QCOMPARE(ch.size(), en.size());
+
+    QMap<QString, int> perContext;
+    QSet<QString> keys;
+    for (int i = 0; i < en.size(); ++i) {
+        QCOMPARE(ch[i].context, en[i].context);
+        QCOMPARE(ch[i].source, en[i].source);
+        QVERIFY2(en[i].finished && ch[i].finished, qPrintable(en[i].source));
+        QVERIFY2(!en[i].translation.isEmpty(), qPrintable(en[i].source));
+        const QString key = en[i].context + QLatin1Char('|') + en[i].source;
+        QVERIFY2(!keys.contains(key), qPrintable(key));
+        keys.insert(key);
+        ++perContext[en[i].context];
+    }
+    const QMap<QString, int> expected{{"QLabel", 127},     {"View_Channel", 19}, {"View_GQF", 11}, {"MenuTitle", 5},
+                                      {"View_EQStaus", 4}, {"View_HCut", 4},     {"View_LCut", 4}, {"MainWindow", 3},
+                                      {"RouteSetting", 2}, {"View_Gate", 2},     {"Upgrade", 1}};
+    QCOMPARE(perContext, expected);
+
+    // The Chinese catalogue keeps every source except its four own wordings.
+    const QMap<QString, QString> adjusted{{"数据保存完成!", "数据保存完成！"},
+                                          {"请先断开连接", "请先断开连接！"},
+                                          {"请连接到USB之后重试！", "请连接到USB之后重试!"},
+                                          {"请连接到设备", "请先连接到设备"}};
+    int changed = 0;
+    for (const TsEntry &e : ch) {
+        if (e.translation == e.source)
+            continue;
+        ++changed;
+        QCOMPARE(e.context, QStringLiteral("QLabel"));
+        QCOMPARE(e.translation, adjusted.value(e.source));
+    }
+    QCOMPARE(changed, adjusted.size());
+}
+
+void TestResources::compiledCataloguesMatchSources_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ch") << "ch";
+    QTest::newRow("en") << "en";
+}
+
+void TestResources::compiledCataloguesMatchSources()
+{
+    QFETCH(QString, name);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/%1.qm").arg(name)));
+    const QList<TsEntry> entries = readTs(name + QStringLiteral(".ts"));
+    QVERIFY(!entries.isEmpty());
+    for (const TsEntry &e : entries)
+        QCOMPARE(translator.translate(e.context.toUtf8(), e.source.toUtf8()), e.translation);
+}
+
+void TestResources::translatesInContext_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("en code sub") << "en"
+                                 << "QLabel"
+                                 << "右超低 CH8"
+                                 << "R Subwoofer";
+    QTest::newRow("en form sub") << "en"
+                                 << "View_Channel"
+                                 << "右超低 CH8"
+                                 << "R SW";
+    QTest::newRow("en code L sub") << "en"
+                                   << "QLabel"
+                                   << "左超低 CH7"
+                                   << "L Subwoofer";
+    QTest::newRow("en form L sub") << "en"
+                                   << "View_Channel"
+                                   << "左超低 CH7"
+                                   << "L SW";
+    QTest::newRow("en exit question") << "en"
+                                      << "QLabel"
+                                      << "\n你确定要退出系统？\n"
+                                      << "\nWhether to close this software?\n";
+    QTest::newRow("en not connected") << "en"
+                                      << "QLabel"
+                                      << "请连接到设备"
+                                      << "Please connect to the device first";
+    QTest::newRow("en two blanks") << "en"
+                                   << "QLabel"
+                                   << "前左中低频 CH5"
+                                   << "FL  Midbass";
+    QTest::newRow("en mode placeholder") << "en"
+                                         << "QLabel"
+                                         << "模式%1"
+                                         << "Mode%1";
+    QTest::newRow("en ok") << "en"
+                           << "QLabel"
+                           << "确定"
+                           << "OK";
+    QTest::newRow("en cancel") << "en"
+                               << "QLabel"
+                               << "取消"
+                               << "CANCEL";
+    QTest::newRow("en full-width colon") << "en"
+                                         << "View_Gate"
+                                         << "噪声门开关："
+                                         << "GateSW：";
+    QTest::newRow("en pair label") << "en"
+                                   << "QLabel"
+                                   << "CH1,CH2联调："
+                                   << "CH1,CH2 Link：";
+    QTest::newRow("en front link") << "en"
+                                   << "View_Channel"
+                                   << "整车联调："
+                                   << "Front Link:";
+    QTest::newRow("en title bar form") << "en"
+                                       << "MenuTitle"
+                                       << "连接"
+                                       << "connect";
+    QTest::newRow("en high-pass form") << "en"
+                                       << "View_LCut"
+                                       << "高通滤波器"
+                                       << "HPF";
+    QTest::newRow("en firmware form") << "en"
+                                      << "Upgrade"
+                                      << "开始升级"
+                                      << "Start";
+    QTest::newRow("en no English form") << "en"
+                                        << "QLabel"
+                                        << "请检查当前设备是否配套！"
+                                        << "请检查当前设备是否配套！";
+    QTest::newRow("ch saved") << "ch"
+                              << "QLabel"
+                              << "数据保存完成!"
+                              << "数据保存完成！";
+    QTest::newRow("ch disconnect first") << "ch"
+                                         << "QLabel"
+                                         << "请先断开连接"
+                                         << "请先断开连接！";
+    QTest::newRow("ch usb retry") << "ch"
+                                  << "QLabel"
+                                  << "请连接到USB之后重试！"
+                                  << "请连接到USB之后重试!";
+    QTest::newRow("ch connect first") << "ch"
+                                      << "QLabel"
+                                      << "请连接到设备"
+                                      << "请先连接到设备";
+    QTest::newRow("ch code unchanged") << "ch"
+                                       << "QLabel"
+                                       << "右超低 CH8"
+                                       << "右超低 CH8";
+    QTest::newRow("ch form unchanged") << "ch"
+                                       << "View_Channel"
+                                       << "右超低 CH8"
+                                       << "右超低 CH8";
+    QTest::newRow("ch form gain") << "ch"
+                                  << "View_GQF"
+                                  << "增益(dB)："
+                                  << "增益(dB)：";
+}
+
+void TestResources::translatesInContext()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/%1.qm").arg(catalogue)));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const QString got = QCoreApplication::translate(context.toUtf8(), source.toUtf8());
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(got, expected);
+}
+
+void TestResources::textsWithoutEntry_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("window title") << "QLabel"
+                                  << "VEL_MOR_V2.6";
+    QTest::newRow("usb") << "QLabel"
+                         << "USB";
+    QTest::newRow("wifi") << "QLabel"
+                          << "WIFI";
+    QTest::newRow("delay form item") << "MainWindow"
+                                     << "参数延迟";
+    QTest::newRow("graphic form item") << "MainWindow"
+                                       << "图示延迟";
+    QTest::newRow("firmware form label") << "Upgrade"
+                                         << "升级文件：";
+    QTest::newRow("firmware filter") << "Upgrade"
+                                     << "updata(*.bin)";
+    QTest::newRow("mode file filter") << "MenuTitle"
+                                      << "Kelvo Files(*.kv)";
+    QTest::newRow("device file filter") << "MenuTitle"
+                                        << "Kelvo Files(*.allkv)";
+    QTest::newRow("form title") << "PromptDialog"
+                                << "Dialog";
+    QTest::newRow("code text in a form context") << "MenuTitle"
+                                                 << "断开";
+}
+
+void TestResources::textsWithoutEntry()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    for (const char *name : {"ch", "en"}) {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/translations/%1.qm").arg(QLatin1String(name))));
+        QVERIFY2(translator.translate(context.toUtf8(), source.toUtf8()).isNull(), name);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestResources)
+#include "tst_resources.moc"

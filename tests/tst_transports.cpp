@@ -1,0 +1,239 @@
+// The transports and the dispatcher: USB reports through a hidapi stand-in,
+// TCP over loopback, and the dispatcher's gate on its connection type.
+#include "communicationmanage.h"
+#include "hidstub.h"
+#include "netcommunication.h"
+#include "usbcommunication.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace communication;
+
+class TestTransports : public QObject
+{
+    Q_OBJECT
+private slots:
+    void usbWritePadsToOneReport_data();
+    void usbWritePadsToOneReport();
+    void usbOpen();
+    void usbOpenTwiceClosesAndFails();
+    void usbReadReturnsOneReport();
+    void usbReadFailureLosesDevice();
+    void usbReadUnopened();
+    void dispatcherOpenNetRefuses_data();
+    void dispatcherOpenNetRefuses();
+    void dispatcherDropsTrafficAfterLoss();
+    void dispatcherCloseResetsType();
+    void netRoundTripOverLoopback();
+    void netOpenFailsWithoutListener();
+};
+
+void TestTransports::usbWritePadsToOneReport_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("7-byte frame") << QByteArray::fromHex("F0758F03FF7F7E");
+    QTest::newRow("raw hello") << QByteArray::fromHex("F041");
+    QTest::newRow("full 64-byte chunk") << (QByteArray::fromHex("F0758F3CFD00") + QByteArray(58, '\x11'));
+}
+
+void TestTransports::usbWritePadsToOneReport()
+{
+    QFETCH(QByteArray, frame);
+    HidStub hid;
+    usbcommunication usb;
+    QVERIFY(usb.open());
+    usb.write(frame);
+    const QList<QByteArray> w = hid.writes();
+    QCOMPARE(w.size(), 1);
+    QCOMPARE(w[0].size(), 64);
+    QCOMPARE(w[0].left(frame.size()), frame); // nothing in front of the frame
+    QCOMPARE(w[0].mid(frame.size()), QByteArray(64 - frame.size(), '\0'));
+}
+
+void TestTransports::usbOpen()
+{
+    HidStub hid;
+    usbcommunication usb;
+    QVERIFY(usb.open());
+    QVERIFY(usb.isOpen());
+    QCOMPARE(hid.openedVendor(), (unsigned short)0x2E3C);
+    QCOMPARE(hid.openedProduct(), (unsigned short)0xAF01);
+    QCOMPARE(hid.lastNonblocking(), 1);
+    usb.close();
+    QVERIFY(!usb.isOpen());
+    QCOMPARE(hid.closeCalls(), 1);
+
+    hid.setPresent(false);
+    QVERIFY(!usb.open());
+    QVERIFY(!usb.isOpen());
+}
+
+void TestTransports::usbOpenTwiceClosesAndFails()
+{
+    HidStub hid;
+    usbcommunication usb;
+    QVERIFY(usb.open());
+    QVERIFY(!usb.open());
+    QVERIFY(!usb.isOpen());
+    QCOMPARE(hid.closeCalls(), 1);
+}
+
+void TestTransports::usbReadReturnsOneReport()
+{
+    HidStub hid;
+    usbcommunication usb;
+    QVERIFY(usb.open());
+    QCOMPARE(usb.read(), QByteArray()); // nothing waiting: returns at once, empty
+    const QByteArray a = QByteArray::fromHex("F0758F02") + QByteArray(60, '\0');
+    const QByteArray b = QByteArray::fromHex("F0758F7F") + QByteArray(60, '\0');
+    hid.queueReport(a);
+    hid.queueReport(b);
+    QCOMPARE(usb.read(), a); // one report per read
+    QCOMPARE(usb.read(), b);
+}
+
+void TestTransports::usbReadFailureLosesDevice()
+{
+    HidStub hid;
+    usbcommunication usb;
+    QSignalSpy error(&usb, &usbcommunication::Error);
+    QVERIFY(usb.open());
+    hid.queueReport(QByteArray::fromHex("F0758F02"));
+    hid.failReads();
+    QCOMPARE(usb.read(), QByteArray());
+    QCOMPARE(error.count(), 1);
+    QVERIFY(!usb.isOpen());
+    QCOMPARE(hid.closeCalls(), 1);
+    QCOMPARE(usb.read(), QByteArray()); // closed now: no further error
+    QCOMPARE(error.count(), 1);
+}
+
+void TestTransports::usbReadUnopened()
+{
+    HidStub hid;
+    hid.queueReport(QByteArray::fromHex("F0758F02"));
+    usbcommunication usb;
+    QSignalSpy error(&usb, &usbcommunication::Error);
+    QCOMPARE(usb.read(), QByteArray());
+    QCOMPARE(error.count(), 0);
+    usb.write(QByteArray::fromHex("F041"));
+    QVERIFY(hid.writes().isEmpty());
+}
+
+void TestTransports::dispatcherOpenNetRefuses_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("empty host") << QString() << 9;
+    QTest::newRow("port -1") << QStringLiteral("127.0.0.1") << -1;
+}
+
+void TestTransports::dispatcherOpenNetRefuses()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    CommunicationManage manage;
+    QVERIFY(!manage.openNet(host, port));
+    QCOMPARE(manage.getConnectionType(), -1);
+    QVERIFY(!manage.isOpen());
+    QCOMPARE(manage.read(), QByteArray());
+}
+
+void TestTransports::dispatcherDropsTrafficAfterLoss()
+{
+    HidStub hid;
+    CommunicationManage manage;
+    QSignalSpy exception(&manage, &CommunicationManage::Exception);
+    QVERIFY(manage.openUsb());
+    QCOMPARE(manage.getConnectionType(), 3);
+    manage.write(QByteArray::fromHex("F041"));
+    QCOMPARE(hid.writes().size(), 1);
+
+    // A failed read: the transport closes itself and the dispatcher reports -3.
+    hid.failReads();
+    QCOMPARE(manage.read(), QByteArray());
+    QCOMPARE(exception.count(), 1);
+    QCOMPARE(exception.at(0).at(0).toInt(), -3);
+    QCOMPARE(manage.getConnectionType(), -3);
+
+    // Even with a dispatcher told of a loss while the transport still works,
+    // nothing passes any more.
+    CommunicationManage second;
+    QVERIFY(second.openUsb());
+    hid.clearWrites();
+    hid.queueReport(QByteArray::fromHex("F0758F7F"));
+    second.EX_Disconnect();
+    second.write(QByteArray::fromHex("F041"));
+    QVERIFY(hid.writes().isEmpty());
+    QCOMPARE(second.read(), QByteArray());
+}
+
+void TestTransports::dispatcherCloseResetsType()
+{
+    HidStub hid;
+    CommunicationManage manage;
+    QVERIFY(manage.openUsb());
+    manage.close();
+    QCOMPARE(manage.getConnectionType(), 0);
+    QVERIFY(!manage.isOpen());
+    manage.write(QByteArray::fromHex("F041"));
+    QVERIFY(hid.writes().isEmpty());
+}
+
+void TestTransports::netRoundTripOverLoopback()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    NetCommunication net(QStringLiteral("127.0.0.1"), server.serverPort());
+    QVERIFY(!net.isOpen());
+    QCOMPARE(net.read(), QByteArray());
+    QVERIFY(net.open());
+    QVERIFY(net.isOpen());
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket *peer = server.nextPendingConnection();
+
+    const QByteArray frame = QByteArray::fromHex("F0758F03FF7F7E");
+    net.write(frame);
+    QByteArray got;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            peer->waitForReadyRead(10);
+            got += peer->readAll();
+            return got.size() >= frame.size();
+        },
+        5000));
+    QCOMPARE(got, frame);
+
+    const QByteArray reply = QByteArray::fromHex("F0758F7F") + QByteArray(60, '\0');
+    peer->write(reply);
+    peer->flush();
+    QByteArray back;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            back += net.read();
+            return back.size() >= reply.size();
+        },
+        5000));
+    QCOMPARE(back, reply);
+
+    net.close();
+    QVERIFY(!net.isOpen());
+    QCOMPARE(net.read(), QByteArray());
+}
+
+void TestTransports::netOpenFailsWithoutListener()
+{
+    // A port that was free a moment ago: the connection is refused at once.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close();
+    CommunicationManage manage;
+    QVERIFY(!manage.openNet(QStringLiteral("127.0.0.1"), port));
+    QCOMPARE(manage.getConnectionType(), -1);
+}
+
+QTEST_GUILESS_MAIN(TestTransports)
+#include "tst_transports.moc"
