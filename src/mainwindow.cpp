@@ -4,6 +4,7 @@
 #include "activateforeground.h"
 #include "alldata.h"
 #include "communicationthread.h"
+#include "itemdelegate.h"
 #include "promptdialog.h"
 #include "view_channel.h"
 #include "view_eqstaus.h"
@@ -17,9 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QItemDelegate>
 #include <QLabel>
-#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -32,19 +31,6 @@ namespace {
 QString trLabel(const char *text)
 {
     return QCoreApplication::translate("QLabel", text);
-}
-
-// The dark, frameless, translucent drop-down list every combo box uses.
-void styledPopup(QComboBox *combo, QWidget *owner)
-{
-    auto *view = new QListView(owner);
-    combo->setView(view);
-    QWidget *container = view->parentWidget();
-    container->setAttribute(Qt::WA_TranslucentBackground);
-    container->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    view->setStyleSheet(QStringLiteral("QListView{    border:1px solid rgb(80, 80, 80);    background-color: "
-                                       "rgba(80, 80, 80,230);    color:rgb(255,255,255);  }"));
-    view->setItemDelegate(new QItemDelegate(owner));
 }
 
 QString configPath()
@@ -93,9 +79,9 @@ MainWindow::MainWindow(QWidget *parent)
     busyOverlay->setGeometry(0, 0, width(), height());
     busyOverlay->hide();
 
-    styledPopup(ui->comboBox_delay_Type, this);
+    applyStyledPopup(ui->comboBox_delay_Type, this);
     ui->comboBox_delay_Type->setCurrentIndex(1);
-    styledPopup(ui->comboBox_uint, this);
+    applyStyledPopup(ui->comboBox_uint, this);
 
     CTouchViewPEQ *curve = ui->widget_Chart;
     auto *chLayout = new QHBoxLayout(ui->widget_CH);

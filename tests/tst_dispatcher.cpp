@@ -2,6 +2,7 @@
 // watchdog, driven by calling its slots with reply payloads and watching the
 // frames it emits.
 #include "alldata.h"
+#include "communicationthread.h"
 #include "dialoganswerer.h"
 #include "mainwindow.h"
 #include "modelreset.h"
@@ -124,20 +125,7 @@ private:
     QSignalSpy *closes;
 };
 
-// The message text, once the dialog shows one.
-bool dialogShowsText()
-{
-    PromptDialog d(QStringLiteral("t"), QStringLiteral("x"), 1);
-    return !d.findChildren<QLabel *>().isEmpty();
-}
-
 } // namespace
-
-#define COMPARE_TEXT(actual, expected)                                                                                 \
-    do {                                                                                                               \
-        if (dialogShowsText())                                                                                         \
-            QCOMPARE(actual, expected);                                                                                \
-    } while (false)
 
 class TestDispatcher : public QObject
 {
@@ -148,6 +136,7 @@ private slots:
         resetModel();
         setModelDefaults();
     }
+    void cleanupTestCase() { communication::CommunicationThread::shutdown(); }
 
     void connectionSequence_data();
     void connectionSequence();
@@ -226,7 +215,7 @@ void TestDispatcher::connectionSequence()
     }
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("提示！"));
-    COMPARE_TEXT(answerer.seen[0].text, QStringLiteral("数据更新完成"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("数据更新完成"));
     QVERIFY(!watchdog->isActive());
     QVERIFY(w.findChild<QLabel *>("busyOverlay")->isHidden());
     checkSampleLoaded();
@@ -274,7 +263,7 @@ void TestDispatcher::usbStateReadGuards()
     QCOMPARE(asked, requested);
     QCOMPARE(answerer.seen.size(), ends ? 1 : 0);
     if (ends) {
-        COMPARE_TEXT(answerer.seen[0].text, QStringLiteral("数据更新完成"));
+        QCOMPARE(answerer.seen[0].text, QStringLiteral("数据更新完成"));
         checkSampleLoaded();
     }
 }
@@ -302,7 +291,7 @@ void TestDispatcher::shortStateIsAnError()
         w.CommunicationData(pageReply(0xFC, 21, state));
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("错误！"));
-    COMPARE_TEXT(answerer.seen[0].text, QStringLiteral("数据出错"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("数据出错"));
     QVERIFY(!w.findChild<QTimer *>("watchdog")->isActive());
     QVERIFY(w.findChild<QLabel *>("busyOverlay")->isHidden());
     QCOMPARE(AllData::ChOUT[0].Volume, volume); // model untouched
@@ -338,7 +327,7 @@ void TestDispatcher::resetDoneRestartsRead()
         w.CommunicationData(wholeReply(0xF8, state));
     }
     QCOMPARE(answerer.seen.size(), 1);
-    COMPARE_TEXT(answerer.seen[0].text, QStringLiteral("数据更新完成"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("数据更新完成"));
     checkSampleLoaded();
 }
 
@@ -458,7 +447,7 @@ void TestDispatcher::recallWhole()
     QVERIFY(w.findChild<QLabel *>("busyOverlay")->isHidden());
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, title);
-    COMPARE_TEXT(answerer.seen[0].text, text);
+    QCOMPARE(answerer.seen[0].text, text);
     QCOMPARE(AllData::ChOUT[2].Volume, complete ? 77 : 10);
 }
 
@@ -511,7 +500,7 @@ void TestDispatcher::importChunks()
         QCOMPARE(batch.size(), 0);
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(answerer.seen[0].title, QStringLiteral("完成！"));
-        COMPARE_TEXT(answerer.seen[0].text, QStringLiteral("数据下载完成"));
+        QCOMPARE(answerer.seen[0].text, QStringLiteral("数据下载完成"));
         QVERIFY(w.findChild<QLabel *>("busyOverlay")->isHidden());
     }
 }
@@ -573,7 +562,7 @@ void TestDispatcher::shortMessages()
     QCOMPARE(answerer.seen.size(), title.isEmpty() ? 0 : 1);
     if (!title.isEmpty()) {
         QCOMPARE(answerer.seen[0].title, title);
-        COMPARE_TEXT(answerer.seen[0].text, text);
+        QCOMPARE(answerer.seen[0].text, text);
     }
     QCOMPARE(!w.findChild<QLabel *>("busyOverlay")->isHidden(), !hidesOverlay);
 }
@@ -609,7 +598,7 @@ void TestDispatcher::errorStatus()
     }
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("错误！"));
-    COMPARE_TEXT(answerer.seen[0].text, text);
+    QCOMPARE(answerer.seen[0].text, text);
     // Under the message: the watchdog stopped, the overlay gone, and for a USB
     // loss the engine already asked to close.
     QCOMPARE(probe.shown.size(), 1);
@@ -638,7 +627,12 @@ void TestDispatcher::usbLostDuringFirmwareShowsNothing()
     w.CommunicationCheckout(-3);
     QCOMPARE(closes.size(), 2);
     QCOMPARE(answerer.seen.size(), 1);
-    COMPARE_TEXT(answerer.seen[0].text, QStringLiteral("USB接口已断开！"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("USB接口已断开！"));
+
+    // The one reopen, 1500 ms after the first loss, finds no device here: the
+    // engine reports no response.
+    QVERIFY(answerer.waitForCount(2, 20000));
+    QCOMPARE(answerer.seen[1].text, QStringLiteral("设备未响应，请检查相应的接口！"));
 }
 
 void TestDispatcher::watchdogExpires()
@@ -653,7 +647,7 @@ void TestDispatcher::watchdogExpires()
     w.CommunicationData(hex("7F")); // the state never comes
     QVERIFY(answerer.waitForCount(1, 10000));
     QCOMPARE(answerer.seen[0].title, QStringLiteral("错误！"));
-    COMPARE_TEXT(answerer.seen[0].text, QStringLiteral("设备未响应，请检查相应的接口！"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("设备未响应，请检查相应的接口！"));
     QVERIFY(!w.findChild<QTimer *>("watchdog")->isActive());
     QVERIFY(w.findChild<QLabel *>("busyOverlay")->isHidden());
     // Exactly one message: the watchdog does not fire again.

@@ -2,6 +2,7 @@
 // question, moving, minimising and maximising, bringing it to the front, and
 // the busy overlay.
 #include "alldata.h"
+#include "communicationthread.h"
 #include "dialoganswerer.h"
 #include "mainwindow.h"
 #include "modelreset.h"
@@ -48,6 +49,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void cleanupTestCase() { communication::CommunicationThread::shutdown(); }
     void init()
     {
         resetModel();

@@ -3,6 +3,7 @@
 // program hand over their last argument and exit, and a socket file left
 // behind by a killed instance does not stop a new first instance.
 #include "alldata.h"
+#include "communicationthread.h"
 #include "dialoganswerer.h"
 #include "mainwindow.h"
 #include "modelreset.h"
@@ -58,6 +59,7 @@ class TestSingleInstance : public QObject
     Q_OBJECT
 private slots:
     void init() { resetModel(); }
+    void cleanupTestCase() { communication::CommunicationThread::shutdown(); }
 
     void laterStartRestoresMinimisedWindow_data();
     void laterStartRestoresMinimisedWindow();
