@@ -1,7 +1,9 @@
 // Draws every picture the program shows, at the pixel size it is shown in,
 // in the program's dark style, and writes them into the directory given as
 // the only argument. Run through build.sh.
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -25,6 +27,41 @@ const QColor Warn(235, 72, 40);
 QString outDir;
 bool failed = false;
 
+// One 32-bit image in an icon file. Written here rather than by Qt's icon
+// writer, whose output varies from run to run in its padding bytes.
+bool writeIco(const QString &path, const QImage &image)
+{
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    const int w = img.width(), h = img.height();
+    const int maskStride = ((w + 31) / 32) * 4;
+    const quint32 bitmapBytes = 40 + w * h * 4 + maskStride * h;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(1);                  // icon file, one image
+    out << quint8(w) << quint8(h) << quint8(0) << quint8(0);        // size, no palette
+    out << quint16(1) << quint16(32) << bitmapBytes << quint32(22); // planes, depth, bytes, offset
+    out << quint32(40) << qint32(w) << qint32(h * 2) << quint16(1) << quint16(32) << quint32(0)
+        << quint32(w * h * 4 + maskStride * h) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    for (int y = h - 1; y >= 0; --y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            out << quint8(qBlue(line[x])) << quint8(qGreen(line[x])) << quint8(qRed(line[x]))
+                << quint8(qAlpha(line[x]));
+    }
+    for (int y = h - 1; y >= 0; --y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        QByteArray mask(maskStride, '\0');
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(line[x]) == 0)
+                mask[x / 8] = char(mask[x / 8] | (0x80 >> (x % 8)));
+        out.writeRawData(mask.constData(), mask.size());
+    }
+    return out.status() == QDataStream::Ok && file.flush();
+}
+
 void save(const QString &name, int w, int h, const std::function<void(QPainter &)> &draw,
           const QByteArray &format = QByteArray())
 {
@@ -34,6 +71,13 @@ void save(const QString &name, int w, int h, const std::function<void(QPainter &
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         draw(p);
+    }
+    if (format == "ico") {
+        if (!writeIco(outDir + "/" + name, img)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+            failed = true;
+        }
+        return;
     }
     QImageWriter writer(outDir + "/" + name, format);
     if (!writer.write(img)) {
