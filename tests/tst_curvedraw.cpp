@@ -100,6 +100,7 @@ private slots:
     void valueText_data();
     void valueText();
     void resizeClearsSelection();
+    void changesMatchFreshLoad();
 };
 
 void TestCurveDraw::gridAloneBeforeChannel()
@@ -329,6 +330,46 @@ void TestCurveDraw::resizeClearsSelection()
     auto tinted = [](QRgb c) { return c != Background; };
     QVERIFY(countPixels(img, QRect(x, int(w.yOfLevel(2)), 4, 4), tinted) > 0);
     QCOMPARE(countPixels(img, QRect(x, int(w.yOfLevel(11)), 4, 4), tinted), 0);
+}
+
+// Changing bands one at a time gives the same picture as loading the changed
+// channel afresh and selecting the last band changed.
+void TestCurveDraw::changesMatchFreshLoad()
+{
+    ChannelRecord r = flatChannel();
+    r.BandGain[4] = 170;
+    r.BandGain[9] = 80;
+    Probe w;
+    showAt(w);
+    w.setParam(r, 31);
+    auto fresh = [&r](int selected) {
+        Probe v;
+        showAt(v);
+        v.setParam(r, 31);
+        v.selectBand(selected);
+        return picture(v);
+    };
+    struct Step
+    {
+        int band, code, q, gain, pass;
+    };
+    const Step steps[] = {
+        {9, 200, 20, 200, 0}, {9, 210, 20, 60, 0}, {4, 90, 7, 230, 0}, {9, 210, 20, 60, 127}, {4, 95, 7, 10, 0},
+    };
+    for (const Step &s : steps) {
+        if (s.pass != r.BandPass[s.band]) {
+            r.BandPass[s.band] = uint8_t(s.pass);
+            w.setBandBypass(s.band, s.pass);
+            w.selectBand(s.band);
+        } else {
+            r.BandFreq[s.band] = s.code;
+            r.BandQ[s.band] = uint8_t(s.q);
+            r.BandGain[s.band] = uint8_t(s.gain);
+            w.setPoint(s.band, s.code, s.q, s.gain);
+        }
+        QCOMPARE(w.selectedId, s.band);
+        QVERIFY2(picture(w) == fresh(s.band), qPrintable(QString("after band %1").arg(s.band)));
+    }
 }
 
 QTEST_MAIN(TestCurveDraw)

@@ -107,6 +107,7 @@ private slots:
     void usbLossDuringFirmwareKeepsFrameForReopen_data();
     void usbLossDuringFirmwareKeepsFrameForReopen();
     void lostNetworkSlowsPollingAndGivesUp();
+    void wifiPollsBackToBackOnlyWhileAwaitingReply();
 };
 
 void TestEngine::openReportsAndPolls_data()
@@ -471,6 +472,21 @@ void TestEngine::lostNetworkSlowsPollingAndGivesUp()
     rig.tick(34);
     QCOMPARE(rig.checkout->count(), 1);
     QCOMPARE(rig.checkout->at(0).at(0).toInt(), -2);
+}
+
+void TestEngine::wifiPollsBackToBackOnlyWhileAwaitingReply()
+{
+    Rig rig(2);
+    rig.tick();
+    QCOMPARE(rig.engine->pollInterval(), CommunicationThread::NetIdlePollMs); // idle: paced, reads do not wait
+    rig.write(ackVolume, volumeFrame(0, 4));
+    QCOMPARE(rig.engine->pollInterval(), 0); // a reply is awaited
+    rig.tick(3);
+    QCOMPARE(rig.engine->pollInterval(), 0);
+    rig.feed(report("F0758F04"));
+    rig.tick();
+    QVERIFY(rig.engine->frameInFlight().isEmpty());
+    QCOMPARE(rig.engine->pollInterval(), CommunicationThread::NetIdlePollMs);
 }
 
 QTEST_GUILESS_MAIN(TestEngine)

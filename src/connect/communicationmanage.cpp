@@ -86,6 +86,12 @@ QByteArray CommunicationManage::read()
     return activeTransport->read();
 }
 
+void CommunicationManage::setReadWait(int ms)
+{
+    if (netTransport)
+        netTransport->setReadWait(ms);
+}
+
 void CommunicationManage::EX_Disconnect()
 {
     connectionType = -3;

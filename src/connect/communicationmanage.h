@@ -39,6 +39,9 @@ public:
     void write(const QByteArray &bytes) override;
     QByteArray read() override;
 
+    // Passed on to the network transport, if that is the one in use.
+    void setReadWait(int ms);
+
     // 0 not open, 2 network open, 3 USB open, -1 the last open failed, -3 lost.
     int getConnectionType() const { return connectionType; }
 

@@ -371,6 +371,7 @@ void CommunicationThread::sendHead()
     frameQueue.removeFirst();
     ackQueue.removeFirst();
     queueChanged();
+    adjustNetPolling();
 }
 
 void CommunicationThread::timerRead()
@@ -383,11 +384,20 @@ void CommunicationThread::timerRead()
         tickCount += 1;
     readAndParse();
     checkResend();
-    // A network link that has gone away returns from its reads at once; slow
-    // the ticks down so they keep counting towards the give-up without
-    // spinning.
-    if (pollIntervalMs == NetPollMs && manager && manager->getConnectionType() == 2 && !manager->isOpen())
-        startPolling(LostNetPollMs);
+    adjustNetPolling();
+}
+
+void CommunicationThread::adjustNetPolling()
+{
+    if (transportKind.load() != 2 || !manager || manager->getConnectionType() != 2 || pollIntervalMs < 0 ||
+        pollIntervalMs == ReopenPollMs)
+        return;
+    // Back to back with waiting reads while a reply is awaited; a paced,
+    // non-waiting poll while idle; and a link that has gone away (its reads
+    // return at once) keeps ticking towards the give-up without spinning.
+    const int wanted = !manager->isOpen() ? LostNetPollMs : inFlight.isEmpty() ? NetIdlePollMs : NetPollMs;
+    if (wanted != pollIntervalMs)
+        startPolling(wanted);
 }
 
 void CommunicationThread::checkResend()
@@ -436,6 +446,8 @@ void CommunicationThread::readAndParse()
 {
     if (!linkUsable())
         return;
+    if (transportKind.load() == 2)
+        manager->setReadWait(inFlight.isEmpty() ? 0 : NetReadWaitMs);
     const QByteArray bytes = manager->read();
     if (bytes.isEmpty())
         return;

@@ -32,6 +32,11 @@ public:
 
     static constexpr int UsbPollMs = 80;
     static constexpr int NetPollMs = 0;
+    // On the network, while no frame is in flight, reads do not wait and the
+    // ticks come at this pace instead, so a new request goes out at once
+    // rather than after the current read's wait.
+    static constexpr int NetIdlePollMs = 80;
+    static constexpr int NetReadWaitMs = 80;
     static constexpr int ReopenPollMs = 12;
     // Poll interval while a network link has been lost, so ticks (and with
     // them the give-up) go on without spinning a core.
@@ -101,6 +106,7 @@ private:
     bool ackTest(const QByteArray &piece);
     void startPolling(int ms);
     void stopPolling();
+    void adjustNetPolling();
     bool linkUsable() const;
     void queueChanged() { waitingFrames.store(frameQueue.size()); }
 

@@ -61,7 +61,7 @@ QByteArray NetCommunication::read()
     // Only wait when nothing is buffered yet: waitForReadyRead waits for
     // further bytes and would hold back a reply that is already here.
     if (socket->bytesAvailable() == 0)
-        socket->waitForReadyRead(ReadWaitMs);
+        socket->waitForReadyRead(readWait);
     return socket->readAll();
 }
 

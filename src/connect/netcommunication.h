@@ -27,10 +27,14 @@ public:
     void write(const QByteArray &bytes) override;
     QByteArray read() override;
 
+    // How long a read waits when nothing has arrived (ReadWaitMs unless set).
+    void setReadWait(int ms) { readWait = ms; }
+
 private:
     QTcpSocket *socket = nullptr;
     QString host;
     int port;
+    int readWait = ReadWaitMs;
 };
 
 } // namespace communication

@@ -60,6 +60,7 @@ const double CTouchViewPEQ::CrossoverQTable[3][4][4] = {
 
 CTouchViewPEQ::CTouchViewPEQ(QWidget *parent)
     : QWidget(parent)
+    , pointFont(QStringLiteral("Norasi"), 10, 63)
 {
     recordCopy.BandCount = -1;
 }
@@ -161,22 +162,32 @@ void CTouchViewPEQ::updateSectionQ()
 
 void CTouchViewPEQ::computeCurve()
 {
+    // Band by band, each step's sum still adds the bands in ascending order
+    // and the crossover last.
+    double sum[LastStep + 1];
+    double x[LastStep + 1];
+    double f[LastStep + 1];
     for (int c = FirstStep; c <= LastStep; ++c) {
-        const double f = gridFrequency(c, 24);
-        const double x = xOfFrequency(f);
-        double sum = 0;
-        for (int i = 0; i < bandCount; ++i) {
-            const Band &band = bandTable[i];
-            if (band.bypassed != 0)
-                continue;
-            const double a = std::pow(10.0, band.gainDb / 40);
-            const double b = peakingDb(f, band.freqHz, displayQ(band.q), a);
-            sum += b;
-            bandX[i][c] = x;
+        f[c] = gridFrequency(c, 24);
+        x[c] = xOfFrequency(f[c]);
+        sum[c] = 0;
+    }
+    for (int i = 0; i < bandCount; ++i) {
+        const Band &band = bandTable[i];
+        if (band.bypassed != 0)
+            continue;
+        const double a = std::pow(10.0, band.gainDb / 40);
+        const double q = displayQ(band.q);
+        for (int c = FirstStep; c <= LastStep; ++c) {
+            const double b = peakingDb(f[c], band.freqHz, q, a);
+            sum[c] += b;
+            bandX[i][c] = x[c];
             bandY[i][c] = yOfLevel(b);
         }
-        const double total = sum + crossoverDb(f);
-        totalX[c] = x;
+    }
+    for (int c = FirstStep; c <= LastStep; ++c) {
+        const double total = sum[c] + crossoverDb(f[c]);
+        totalX[c] = x[c];
         totalY[c] = yOfLevel(total);
     }
 }
@@ -197,11 +208,13 @@ void CTouchViewPEQ::resizeEvent(QResizeEvent *event)
     pointMap.clear();
     selectedId = -1;
     areaList.clear();
+    areaPixmapBand = -1;
     if (!plotUsable()) {
         // Too small to hold the plot: nothing is computed or shown.
         gridPixmap = QPixmap();
         displayPixmap = QPixmap();
         snapshotPixmap = QPixmap();
+        areaPixmap = QPixmap();
         return;
     }
     drawGrid();
@@ -355,17 +368,45 @@ void CTouchViewPEQ::drawCurveLayer()
             buildBandArea(band);
     }
 
-    displayPixmap = gridPixmap;
+    const QBrush areaBrush(QColor(255, 0, 0, 60), Qt::Dense3Pattern);
+    auto drawAreas = [&](QPainter &p, int from, int to, int skip) {
+        p.save();
+        p.setPen(QPen(Qt::transparent, 2));
+        p.setBrush(areaBrush);
+        for (int i = from; i < to; ++i) {
+            if (i != skip)
+                p.drawPath(areaPaths[i]);
+        }
+        p.restore();
+    };
+
+    // While one band changes (a drag), the other bands' areas stay as they
+    // are: they are kept drawn on the grid in areaPixmap, and only the
+    // changing band's area is drawn over them. The stipples are one colour,
+    // so the order they are laid in does not matter.
+    const int single = areaList.size() == 1 && isBand(areaList.first()) ? areaList.first() : -1;
+    if (single < 0 || single >= bandCount) {
+        areaPixmapBand = -1;
+        displayPixmap = gridPixmap;
+        QPainter p(&displayPixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawAreas(p, 0, bandCount, -1);
+    } else {
+        if (areaPixmapBand != single || areaPixmap.size() != gridPixmap.size()) {
+            areaPixmap = gridPixmap;
+            QPainter p(&areaPixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            drawAreas(p, 0, bandCount, single);
+            areaPixmapBand = single;
+        }
+        displayPixmap = areaPixmap;
+        QPainter p(&displayPixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawAreas(p, single, single + 1, -1);
+    }
+
     QPainter p(&displayPixmap);
     p.setRenderHint(QPainter::Antialiasing);
-
-    p.save();
-    p.setPen(QPen(Qt::transparent, 2));
-    p.setBrush(QBrush(QColor(255, 0, 0, 60), Qt::Dense3Pattern));
-    for (int i = 0; i < bandCount; ++i)
-        p.drawPath(areaPaths[i]);
-    p.restore();
-
     p.save();
     p.setPen(QPen(Qt::green, 2));
     p.setBrush(Qt::NoBrush);
@@ -410,7 +451,7 @@ void CTouchViewPEQ::drawPoint(QPainter &p, int id, const QPointF &pos, bool sele
     if (isBand(id)) {
         p.setPen(QPen(QColor(255, 255, 255, 255), 1));
         p.drawEllipse(ring);
-        p.setFont(QFont("Norasi", 10, 63));
+        p.setFont(pointFont);
         p.setPen(Qt::white);
         p.drawText(ring, Qt::AlignCenter, QString::number(id + 1));
     } else if (id == 100 || id == 200) {

@@ -6,6 +6,7 @@
 // second-order sections, summed and drawn on a log-frequency / dB plot.
 // The view keeps its own copy of the channel; it never writes the model.
 
+#include <QFont>
 #include <QList>
 #include <QMap>
 #include <QPainterPath>
@@ -148,6 +149,11 @@ protected:
     QPixmap gridPixmap;
     QPixmap displayPixmap;
     QPixmap snapshotPixmap;
+
+    // The grid with every band area but areaPixmapBand's (-1: not valid).
+    QPixmap areaPixmap;
+    int areaPixmapBand = -1;
+    QFont pointFont;
 };
 
 #endif // CTOUCHVIEWPEQ_H

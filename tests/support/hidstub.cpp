@@ -41,6 +41,8 @@ struct HidStubCalls
         s->product = product;
         if (!s->present)
             return nullptr;
+        // A device just plugged in has no stale reports.
+        s->pending.clear();
         s->open = true;
         return token();
     }

@@ -1,0 +1,91 @@
+#ifndef PROCESSOREMULATOR_H
+#define PROCESSOREMULATOR_H
+
+// A stand-in for the processor, speaking its whole protocol, for tests and
+// for manual runs (the program velmor-emulator).
+//
+// Over TCP: the constructor starts a thread of its own that listens on
+// 127.0.0.1 (port 0 = a free port; see port()) and answers every client, so
+// it keeps answering while the test thread sits in a modal dialog. Point the
+// program at it with VELMOR_WIFI_HOST=127.0.0.1 and VELMOR_WIFI_PORT=port().
+//
+// Over USB: give handleReport to the hidapi stand-in,
+//     hid.setResponder([&](const QByteArray &r) { return emu.handleReport(r); });
+// and every report the USB transport writes is answered the same way.
+//
+// What it holds: the processor's current state (a 1211-byte StatePayload)
+// and six stored modes (1193-byte ModeBlobs), both readable and settable at
+// any time; the firmware image received; a log of every frame received, in
+// order, as raw bytes (without USB padding). Every accessor is thread-safe.
+//
+// What it answers: hello (F0 41 -> F0 06 29); FF 7F / FF 00 (-> short 7F /
+// 00); every parameter frame, applied to the state and acknowledged with its
+// ParamId; FC pages (22 of 56 bytes, the last 35) and F8 (one long reply) of
+// the state; FA pages / F7 of a stored mode, which also recall it into the
+// state; F2 pages / F3 of a stored mode for export (21 pages of 57 bytes, the
+// last 53); FD chunks (one mode into the state) and F1 chunks (into a stored
+// mode), each acknowledged; FB (store the state's mode into a slot); F9
+// (factory reset of state and modes); FE (firmware start), then every chunk
+// acknowledged with F0 39 5F and its block number and the end frame with
+// F0 39 5F FF. Short replies, hello and firmware acknowledgements are padded
+// to 64 bytes; page and long replies end with SUM and one spare byte. Frames
+// with a wrong checksum are logged and not answered.
+//
+// Faults, each on request: dropNext(n) leaves the next n frames unanswered
+// (and unapplied); corruptNextChecksum() spoils the SUM of the next page or
+// long reply; setSplitReplies(true) writes every TCP reply in two writes a
+// few milliseconds apart; setReplyDelay(ms) delays every TCP reply;
+// disconnectClients() drops the TCP connections.
+
+#include <QByteArray>
+#include <QList>
+
+#include <memory>
+
+class ProcessorEmulator
+{
+public:
+    static constexpr int ModeCount = 6;
+
+    explicit ProcessorEmulator(quint16 port = 0);
+    ~ProcessorEmulator();
+    ProcessorEmulator(const ProcessorEmulator &) = delete;
+    ProcessorEmulator &operator=(const ProcessorEmulator &) = delete;
+
+    bool isListening() const;
+    quint16 port() const;
+    int connectionCount() const; // TCP clients accepted so far
+    void disconnectClients();
+
+    QByteArray state() const;
+    void setState(const QByteArray &payload);
+    QByteArray mode(int index) const;
+    void setMode(int index, const QByteArray &blob);
+    static QByteArray defaultState();
+    static QByteArray defaultMode();
+
+    QByteArray firmwareImage() const; // data of every chunk since the last FE
+    bool firmwareEnded() const;       // the end frame came after the last FE
+    bool inFirmwareMode() const;
+
+    QList<QByteArray> received() const;
+    int receivedCount() const;
+    void clearReceived();
+    // Waits, processing the caller's events, until `count` frames have been received.
+    bool waitForReceived(int count, int timeoutMs = 5000) const;
+
+    void dropNext(int frames);
+    void corruptNextChecksum();
+    void setSplitReplies(bool split);
+    void setReplyDelay(int ms);
+
+    // One USB report in, the replies out (each a whole reply).
+    QList<QByteArray> handleReport(const QByteArray &report);
+
+    struct Private;
+
+private:
+    std::unique_ptr<Private> d;
+};
+
+#endif // PROCESSOREMULATOR_H

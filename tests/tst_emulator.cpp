@@ -1,0 +1,255 @@
+// The processor emulator against the program's own frame builder and
+// layouts: every parameter frame lands where loadState reads it back, and
+// the requests answer and change the stored modes as the processor does.
+#include "alldata.h"
+#include "modelreset.h"
+#include "processoremulator.h"
+
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+QByteArray pad64(const QByteArray &f)
+{
+    return f + QByteArray(64 - f.size(), '\0');
+}
+
+struct ParamCase
+{
+    const char *name;
+    std::function<void()> set; // writes the value into the model
+    int type, ch, b, c;
+    int ack;
+    std::function<bool()> holds; // the model, loaded from the processor, has it
+};
+
+} // namespace
+
+class TestEmulator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        resetModel();
+        setModelDefaults();
+    }
+    void parametersLandInState();
+    void modePagesAndRecall();
+    void storeAndFactoryReset();
+    void firmwareChunksAndEnd();
+    void droppedAndBadFrames();
+};
+
+void TestEmulator::parametersLandInState()
+{
+    using AD = AllData;
+    const QList<ParamCase> cases = {
+        {"volume CH3", [] { AD::ChOUT[2].Volume = 71; }, FrameType::SetVolume, 2, 0, 0, 0x04,
+         [] { return AD::ChOUT[2].Volume == 71; }},
+        {"mute CH8", [] { AD::ChOUT[7].Mute = 127; }, FrameType::SetMute, 7, 0, 0, 0x05,
+         [] { return AD::ChOUT[7].Mute == 127; }},
+        {"phase CH7", [] { AD::ChOUT[6].Phase = 127; }, FrameType::SetPhase, 6, 0, 0, 0x06,
+         [] { return AD::ChOUT[6].Phase == 127; }},
+        {"EQ bypass CH2", [] { AD::ChOUT[1].EqByPassFlag = 127; }, FrameType::SetEqBypass, 1, 0, 0, 0x09,
+         [] { return AD::ChOUT[1].EqByPassFlag == 127; }},
+        {"high-pass CH1",
+         [] {
+             AD::ChOUT[0].LCutFreq = 472;
+             AD::ChOUT[0].LCutType = 1;
+             AD::ChOUT[0].LCutSlope = 3;
+         },
+         FrameType::SetLCut, 0, 2, 0, 0x02,
+         [] { return AD::ChOUT[0].LCutFreq == 472 && AD::ChOUT[0].LCutType == 1 && AD::ChOUT[0].LCutSlope == 3; }},
+        {"low-pass CH8",
+         [] {
+             AD::ChOUT[7].HCutFreq = 1500;
+             AD::ChOUT[7].HCutType = 2;
+             AD::ChOUT[7].HCutSlope = 4;
+         },
+         FrameType::SetHCut, 7, 3, 0, 0x03,
+         [] { return AD::ChOUT[7].HCutFreq == 1500 && AD::ChOUT[7].HCutType == 2 && AD::ChOUT[7].HCutSlope == 4; }},
+        {"band 15 of CH1",
+         [] {
+             AD::ChOUT[0].BandQ[15] = 43;
+             AD::ChOUT[0].BandGain[15] = 87;
+             AD::ChOUT[0].BandFreq[15] = 1042;
+             AD::ChOUT[0].BandPass[15] = 127;
+         },
+         FrameType::SetBand, 0, 1, 15, 0x01,
+         [] {
+             const ChannelRecord &r = AD::ChOUT[0];
+             return r.BandQ[15] == 43 && r.BandGain[15] == 87 && r.BandFreq[15] == 1042 && r.BandPass[15] == 127;
+         }},
+        {"band 14 of CH8",
+         [] {
+             AD::ChOUT[7].BandGain[14] = 200;
+             AD::ChOUT[7].BandFreq[14] = 305;
+         },
+         FrameType::SetBand, 7, 1, 14, 0x01,
+         [] { return AD::ChOUT[7].BandGain[14] == 200 && AD::ChOUT[7].BandFreq[14] == 305; }},
+        {"delays",
+         [] {
+             for (int ch = 0; ch < 8; ++ch)
+                 AD::ChOUT[ch].Delay = 100 * ch + 7;
+         },
+         FrameType::SetDelays, 9, 6, 0, 0x06,
+         [] {
+             for (int ch = 0; ch < 8; ++ch) {
+                 if (AD::ChOUT[ch].Delay != 100 * ch + 7)
+                     return false;
+             }
+             return true;
+         }},
+        {"main volume", [] { AD::MainVol = 12; }, FrameType::SetMainVolume, 0, 0, 0, 0x01,
+         [] { return AD::MainVol == 12; }},
+        {"main mute", [] { AD::MainMute = 127; }, FrameType::SetMainMute, 0, 0, 0, 0x02,
+         [] { return AD::MainMute == 127; }},
+        {"EQ mode", [] { AD::EqModeValue = 2; }, FrameType::SetEqMode, 9, 0, 0, 0x03,
+         [] { return AD::EqModeValue == 2; }},
+        {"crossover mode", [] { AD::CrossoverMode = 1; }, FrameType::SetCrossoverMode, 9, 0, 0, 0x04,
+         [] { return AD::CrossoverMode == 1; }},
+        {"gate", [] {}, FrameType::SetGate, 35, 0, 0, 0x07, [] { return AD::GateValue == 35; }},
+        {"route of output 6",
+         [] {
+             AD::Route[5][1] = 2;
+             AD::Route[5][4] = 16;
+         },
+         FrameType::SetRoute, 5, 0, 0, 0x05,
+         [] { return AD::Route[5][1] == 2 && AD::Route[5][4] == 16 && !AD::Route[5][0]; }},
+        {"pair link CH5/CH6", [] { AD::PairLink[2] = 2; }, FrameType::SetPairLink, 8, 2, 0, 0x03,
+         [] { return AD::PairLink[2] == 2; }},
+        {"front link", [] { AD::AllLink = 3; }, FrameType::SetAllLink, 0, 0, 0, 0x05, [] { return AD::AllLink == 3; }},
+        {"EQ reset CH2",
+         [] {
+             AD::ChOUT[1].BandGain[0] = 10;
+             AD::ChOUT[1].BandQ[30] = 99;
+         },
+         FrameType::ResetChannelEq, 1, 0, 0, 0x08,
+         [] {
+             return AD::ChOUT[1].BandGain[0] == 120 && AD::ChOUT[1].BandQ[30] == 43 &&
+                    AD::ChOUT[1].BandFreq[30] == 2855;
+         }},
+    };
+    for (const ParamCase &pc : cases) {
+        ProcessorEmulator emu(0);
+        resetModel();
+        setModelDefaults();
+        pc.set();
+        // The processor starts from the changed bands, so the reset shows.
+        if (QByteArray(pc.name).startsWith("EQ reset")) {
+            QByteArray s = emu.state();
+            s.replace(0, ModeBlobSize, serializeMode());
+            emu.setState(s);
+        }
+        const QByteArray frame = buildFrame(pc.type, pc.ch, pc.b, pc.c);
+        const QList<QByteArray> replies = emu.handleReport(pad64(frame));
+        QVERIFY2(replies.size() == 1, pc.name);
+        QCOMPARE(replies.at(0), pad64(makeAck(pc.ack)));
+        resetModel();
+        setModelDefaults();
+        QVERIFY(loadState(emu.state()));
+        QVERIFY2(pc.holds(), pc.name);
+        QCOMPARE(emu.received(), QList<QByteArray>{frame});
+    }
+}
+
+void TestEmulator::modePagesAndRecall()
+{
+    ProcessorEmulator emu(0);
+    QByteArray blob = ProcessorEmulator::defaultMode();
+    for (int i = 0; i < blob.size(); i += 13)
+        blob[i] = char(i & 0x7F);
+    emu.setMode(3, blob);
+    for (int code : {0xF2, 0xFA}) {
+        QByteArray collected;
+        for (int page = 0; page < 21; ++page) {
+            const QByteArray frame =
+                buildFrame(code == 0xF2 ? FrameType::ExportModePage : FrameType::RecallModePage, 3, page);
+            const QList<QByteArray> r = emu.handleReport(pad64(frame));
+            QCOMPARE(r.size(), 1);
+            const int len = static_cast<uint8_t>(r[0].at(4));
+            QCOMPARE(len, page < 20 ? 59 : 55);
+            QCOMPARE(r[0].size(), len + 6);
+            QCOMPARE(int(r[0].at(5)), page);
+            collected += r[0].mid(6, len - 2);
+        }
+        QCOMPARE(collected, blob);
+        // Export reads only; recall makes the mode the current state.
+        QCOMPARE(emu.state().left(ModeBlobSize) == blob, code == 0xFA);
+    }
+    QCOMPARE(int(emu.state().at(1209)), 3);
+}
+
+void TestEmulator::storeAndFactoryReset()
+{
+    ProcessorEmulator emu(0);
+    QByteArray state = emu.state();
+    state[10] = char(99);
+    emu.setState(state);
+    QCOMPARE(emu.handleReport(pad64(buildFrame(FrameType::StoreMode, 0, 0, 5))),
+             QList<QByteArray>{pad64(makeAck(0xFB))});
+    QCOMPARE(emu.mode(5), state.left(ModeBlobSize));
+    QCOMPARE(emu.handleReport(pad64(buildFrame(FrameType::FactoryReset))), QList<QByteArray>{pad64(makeAck(0xF9))});
+    QCOMPARE(emu.state(), ProcessorEmulator::defaultState());
+    QCOMPARE(emu.mode(5), ProcessorEmulator::defaultMode());
+    // The default state reads back as the program's own defaults.
+    for (ChannelRecord &r : AllData::ChOUT) {
+        r.Volume = 0;
+        r.BandGain[3] = 0;
+        r.HCutFreq = 1;
+    }
+    AllData::CrossoverMode = 1;
+    QVERIFY(loadState(emu.state()));
+    const QByteArray mine = serializeMode();
+    resetModel();
+    setModelDefaults();
+    QCOMPARE(mine, serializeMode());
+}
+
+void TestEmulator::firmwareChunksAndEnd()
+{
+    ProcessorEmulator emu(0);
+    QCOMPARE(emu.handleReport(pad64(buildFrame(FrameType::FirmwareStart))), QList<QByteArray>{pad64(makeAck(0xFE))});
+    QVERIFY(emu.inFirmwareMode());
+    AllData::FirmwareData = QByteArray(1100, '\x5A');
+    AllData::FirmwareBlock = AllData::FirmwareData.left(1024);
+    AllData::FirmwareData.remove(0, 1024);
+    int chunks = 0;
+    while (!AllData::FirmwareBlock.isEmpty() || !AllData::FirmwareData.isEmpty()) {
+        if (chunks)
+            ++AllData::FirmwareChunkIndex;
+        const QByteArray chunk = buildFrame(FrameType::FirmwareChunk);
+        QCOMPARE(emu.handleReport(pad64(chunk)), QList<QByteArray>{pad64(makeUpgradeAck(AllData::FirmwareBlockNo))});
+        ++chunks;
+    }
+    QCOMPARE(chunks, 20);
+    QCOMPARE(emu.handleReport(pad64(FirmwareEndFrame)), QList<QByteArray>{pad64(makeUpgradeAck(0xFF))});
+    QVERIFY(emu.firmwareEnded());
+    QVERIFY(!emu.inFirmwareMode());
+    QCOMPARE(emu.firmwareImage(), QByteArray(1100, '\x5A'));
+}
+
+void TestEmulator::droppedAndBadFrames()
+{
+    ProcessorEmulator emu(0);
+    emu.dropNext(1);
+    QVERIFY(emu.handleReport(pad64(HelloRequest)).isEmpty());
+    QCOMPARE(emu.handleReport(pad64(HelloRequest)), QList<QByteArray>{pad64(HelloReply)});
+    QByteArray bad = buildFrame(FrameType::SetVolume, 0);
+    bad[bad.size() - 1] = char(bad.at(bad.size() - 1) + 1);
+    QVERIFY(emu.handleReport(pad64(bad)).isEmpty());
+    QCOMPARE(emu.receivedCount(), 3); // all logged
+    emu.corruptNextChecksum();
+    const QByteArray page = emu.handleReport(pad64(buildFrame(FrameType::ReadStatePage, 0, 0, 0))).value(0);
+    QCOMPARE(page.size(), 64);
+    int sum = 0;
+    for (int i = 5; i < 62; ++i)
+        sum += static_cast<uint8_t>(page.at(i));
+    QVERIFY((sum & 0xFF) != static_cast<uint8_t>(page.at(62)));
+}
+
+QTEST_GUILESS_MAIN(TestEmulator)
+#include "tst_emulator.moc"
