@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -60,6 +61,7 @@ private slots:
     void configChoice_data();
     void configChoice();
     void languageChangeKeepsUnitAndRereadsChoice();
+    void englishTexts();
     void exitQuestion_data();
     void exitQuestion();
     void titlePullMovesByDelta();
@@ -134,6 +136,30 @@ void TestMainWindow::languageChangeKeepsUnitAndRereadsChoice()
     QCOMPARE(unit->itemText(2), QStringLiteral("单位：inch"));
     // The stored choice replaces the one made since.
     QCOMPARE(type->currentIndex(), 1);
+}
+
+void TestMainWindow::englishTexts()
+{
+    MainWindow w;
+    QTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    // Loading into the installed translator posts the language change.
+    QVERIFY(translator.load(QStringLiteral(":/translations/en.qm")));
+    auto *type = w.findChild<QComboBox *>("comboBox_delay_Type");
+    auto *unit = w.findChild<QComboBox *>("comboBox_uint");
+    QTRY_COMPARE(type->itemText(0), QStringLiteral("Parameter"));
+    QCOMPARE(type->itemText(1), QStringLiteral("Graphic"));
+    QCOMPARE(unit->itemText(0), QStringLiteral("Unit:ms"));
+    QCOMPARE(unit->itemText(2), QStringLiteral("Unit:inch"));
+
+    DialogAnswerer answerer;
+    answerer.queue(QStringLiteral("CANCEL"));
+    w.show();
+    QVERIFY(!w.close());
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("System"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("\nWhether to close this software?\n"));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 void TestMainWindow::exitQuestion_data()
