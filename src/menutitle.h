@@ -1,21 +1,39 @@
 #ifndef MENUTITLE_H
 #define MENUTITLE_H
 
-// The title bar of the frameless main window.
-// (Interface only for now; the title bar issue gives it its form and menus.)
+// The title bar of the frameless main window: window dragging and the
+// minimise, maximise and close buttons, the transport choice and the connect
+// button, the scene and settings menus (rebuilt on every language change),
+// and the routing, firmware and gate dialogs that it creates and opens.
 
 #include <QByteArray>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 
 class QAction;
+class QActionGroup;
+class QMenu;
 class QTranslator;
+class PromptDialog;
+class RouteSetting;
+class Upgrade;
+class View_Gate;
+
+namespace Ui {
+class MenuTitle;
+}
+
+// Stores `value` under `key` in the group "config" of the INI file `file`.
+// False, touching nothing, when the file name or the key is empty.
+bool writeSetting(QString file, QString key, QString value);
 
 class MenuTitle : public QWidget
 {
     Q_OBJECT
 public:
     explicit MenuTitle(QWidget *parent = nullptr);
+    ~MenuTitle() override;
 
     void setTranslator(QTranslator *translator, int language);
     void retranslate();
@@ -51,6 +69,39 @@ public slots:
     void on_toolButton_connect_clicked();
     void on_toolButton_Reset_clicked();
     void setConnectType(int type);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void buildSceneMenu();
+    void buildSettingMenu();
+    // Takes the menu off its button and out of the action groups at once and
+    // deletes it later, so a rebuild from inside one of its handlers is safe.
+    void retireMenu(QMenu *menu);
+
+    Ui::MenuTitle *ui;
+    bool dragging = false;
+    Upgrade *upgradeDialog = nullptr;
+    int connectType = 0;
+    QTranslator *translator = nullptr;
+    int dragOrigin[2] = {0, 0};
+    QAction *storeActions[6] = {};
+    QAction *recallActions[6] = {};
+    QAction *chineseAction = nullptr;
+    QAction *englishAction = nullptr;
+    QActionGroup *storeGroup = nullptr;
+    QActionGroup *recallGroup = nullptr;
+    QActionGroup *languageGroup = nullptr;
+    RouteSetting *routeDialog = nullptr;
+    PromptDialog *promptDialog = nullptr;
+    View_Gate *gateDialog = nullptr;
+    QByteArray fileRecordMarker;
+    QByteArray deviceFileBuffer;
+    int recordPositions[6] = {};
 };
 
 #endif // MENUTITLE_H

@@ -1,0 +1,727 @@
+// The title bar: window handling, transport choice, connect and disconnect,
+// the menus and their rebuild on a language change, the language switch.
+#include "alldata.h"
+#include "communicationthread.h"
+#include "dialoganswerer.h"
+#include "hidstub.h"
+#include "menutitle.h"
+#include "modelreset.h"
+#include "processoremulator.h"
+#include "routesetting.h"
+#include "upgrade.h"
+#include "view_gate.h"
+
+#include <QActionGroup>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QThread>
+#include <QToolButton>
+#include <QTranslator>
+#include <QtTest>
+
+#include <atomic>
+
+using communication::CommunicationThread;
+
+namespace {
+
+// Stands in for the main window: hosts the title bar at the origin and
+// retranslates it on every language change.
+class Host : public QWidget
+{
+public:
+    Host()
+        : title(new MenuTitle(this))
+    {
+        title->move(0, 0);
+    }
+    MenuTitle *title;
+    int languageChanges = 0;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            ++languageChanges;
+            title->retranslate();
+            return;
+        }
+        QWidget::changeEvent(event);
+    }
+};
+
+// The number of connections on a signal of an object the title bar made.
+struct ReceiverCount : QObject
+{
+    static int of(const QObject *object, const char *signal)
+    {
+        int (QObject::*receivers)(const char *) const = &ReceiverCount::receivers;
+        return (object->*receivers)(signal);
+    }
+};
+
+QStringList texts(const QList<QAction *> &actions)
+{
+    QStringList out;
+    for (QAction *a : actions)
+        out << a->text();
+    return out;
+}
+
+void flushEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Waits until the engine has handled every request queued to it so far.
+void drainEngine()
+{
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(
+        CommunicationThread::getInstance(), [flag] { *flag = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(flag->load(), 10000);
+}
+
+} // namespace
+
+class TestMenuTitle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void construction();
+    void windowButtons_data();
+    void windowButtons();
+    void drag_data();
+    void drag();
+    void doubleClick_data();
+    void doubleClick();
+    void connectByTransport_data();
+    void connectByTransport();
+    void disconnectWhileConnected();
+    void connectAndDisconnectWithProcessor_data();
+    void connectAndDisconnectWithProcessor();
+    void transportRefusedWhileConnected();
+    void connectButtonLooks_data();
+    void connectButtonLooks();
+    void resetConnectButtonClosesFirmwareDialog();
+    void menusBuiltByRetranslate();
+    void currentModeMarked();
+    void rebuildsKeepOneCallPerClick();
+    void dialogsOpen_data();
+    void dialogsOpen();
+    void writeSettingCases_data();
+    void writeSettingCases();
+    void languageSwitchRoundTrip();
+    void sameLanguageWritesNothing();
+    void languageSwitchFromInsideMenuClick();
+
+private:
+    QToolButton *button(const char *name) const { return host->title->findChild<QToolButton *>(name); }
+    QMenu *sceneMenu() const { return button("toolButton_scene")->menu(); }
+    QMenu *settingMenu() const { return button("toolButton_setting")->menu(); }
+    QAction *entry(QMenu *menu, const QString &text) const;
+    QActionGroup *groupOf(const QString &submenuTitle) const;
+    void sendMouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint global);
+
+    QTranslator translator;
+    Host *host = nullptr;
+};
+
+QAction *TestMenuTitle::entry(QMenu *menu, const QString &text) const
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+// The group whose entries sit in the submenu of that title.
+QActionGroup *TestMenuTitle::groupOf(const QString &submenuTitle) const
+{
+    for (QActionGroup *g : host->title->findChildren<QActionGroup *>()) {
+        for (QAction *a : g->actions()) {
+            auto *menu = qobject_cast<QMenu *>(a->parent());
+            if (menu && menu->title() == submenuTitle)
+                return g;
+        }
+    }
+    return nullptr;
+}
+
+void TestMenuTitle::sendMouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint global)
+{
+    const QPoint local = host->title->mapFromGlobal(global);
+    QMouseEvent event(type, local, local, global, button, held, Qt::NoModifier);
+    QApplication::sendEvent(host->title, &event);
+}
+
+void TestMenuTitle::initTestCase()
+{
+    QCoreApplication::installTranslator(&translator);
+}
+
+void TestMenuTitle::init()
+{
+    resetModel();
+    setModelDefaults();
+    CommunicationThread::deviceConnected = false;
+    QVERIFY(translator.load(":/translations/ch.qm"));
+    flushEvents();
+    QFile::remove("./translations/user.ini");
+
+    host = new Host;
+    host->resize(908, 40);
+    host->title->setTranslator(&translator, 0);
+    host->title->retranslate();
+    // Only the signal is looked at; the engine opens nothing here.
+    QObject::disconnect(host->title, SIGNAL(CommunicationStart(int)), CommunicationThread::getInstance(),
+                        SLOT(UsbNetInit(int)));
+}
+
+void TestMenuTitle::cleanup()
+{
+    delete host;
+    host = nullptr;
+    CommunicationThread::deviceConnected = false;
+    flushEvents();
+}
+
+void TestMenuTitle::construction()
+{
+    auto *fresh = new MenuTitle;
+    QScopedPointer<MenuTitle> guard(fresh);
+    QCOMPARE(fresh->findChild<QLabel *>("label")->text(), QString("VEL_MOR_V2.6"));
+    QVERIFY(fresh->findChild<RouteSetting *>());
+    QVERIFY(fresh->findChild<Upgrade *>());
+    QVERIFY(fresh->findChild<View_Gate *>());
+    QCOMPARE(fresh->findChildren<QActionGroup *>().size(), 3);
+
+    // No menus before the first retranslate; marking the mode then does nothing.
+    QVERIFY(!fresh->findChild<QToolButton *>("toolButton_scene")->menu());
+    AllData::CurrentMode = 2;
+    fresh->showCurrentMode();
+
+    QToolButton *transport = fresh->findChild<QToolButton *>("toolButton_connectType");
+    QCOMPARE(transport->text(), QString("USB"));
+    QCOMPARE(transport->popupMode(), QToolButton::InstantPopup);
+    QVERIFY(transport->menu());
+    QCOMPARE(texts(transport->menu()->actions()), QStringList({"USB", "WIFI"}));
+    for (QAction *a : transport->menu()->actions())
+        QVERIFY(!a->isCheckable());
+}
+
+void TestMenuTitle::windowButtons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("way");
+    QTest::newRow("minimise") << "pushButton_Min" << 0;
+    QTest::newRow("maximise") << "pushButton_Max" << 1;
+    QTest::newRow("close") << "pushButton_Close" << 2;
+}
+
+void TestMenuTitle::windowButtons()
+{
+    QFETCH(QString, name);
+    QFETCH(int, way);
+    QSignalSpy spy(host->title, &MenuTitle::windowChange);
+    host->title->findChild<QPushButton *>(name)->click();
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), way);
+}
+
+void TestMenuTitle::drag_data()
+{
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<QList<QPoint>>("pulls");
+    const QList<QPoint> steps = {QPoint(5, 3), QPoint(-2, 4)};
+    QTest::newRow("left") << int(Qt::LeftButton) << int(Qt::LeftButton) << steps;
+    QTest::newRow("right") << int(Qt::RightButton) << int(Qt::RightButton) << QList<QPoint>();
+    QTest::newRow("middle") << int(Qt::MiddleButton) << int(Qt::MiddleButton) << QList<QPoint>();
+    QTest::newRow("left, nothing held on the move") << int(Qt::LeftButton) << 0 << QList<QPoint>();
+}
+
+void TestMenuTitle::drag()
+{
+    QFETCH(int, pressed);
+    QFETCH(int, held);
+    QFETCH(QList<QPoint>, pulls);
+    QSignalSpy spy(host->title, &MenuTitle::titlePull);
+    const auto button = Qt::MouseButton(pressed);
+    const auto buttons = Qt::MouseButtons(held);
+
+    sendMouse(QEvent::MouseButtonPress, button, button, QPoint(100, 10));
+    sendMouse(QEvent::MouseMove, Qt::NoButton, buttons, QPoint(105, 13));
+    sendMouse(QEvent::MouseMove, Qt::NoButton, buttons, QPoint(103, 17));
+    sendMouse(QEvent::MouseButtonRelease, button, Qt::NoButton, QPoint(103, 17));
+    // After the release a move never drags, whatever is held.
+    sendMouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(140, 40));
+
+    QList<QPoint> got;
+    for (const QList<QVariant> &args : spy)
+        got << args.at(0).toPoint();
+    QCOMPARE(got, pulls);
+}
+
+void TestMenuTitle::doubleClick_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("left") << int(Qt::LeftButton);
+    QTest::newRow("right") << int(Qt::RightButton);
+    QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+void TestMenuTitle::doubleClick()
+{
+    QFETCH(int, button);
+    QSignalSpy spy(host->title, &MenuTitle::windowChange);
+    const auto b = Qt::MouseButton(button);
+    sendMouse(QEvent::MouseButtonPress, b, b, QPoint(50, 10));
+    sendMouse(QEvent::MouseButtonRelease, b, Qt::NoButton, QPoint(50, 10));
+    sendMouse(QEvent::MouseButtonDblClick, b, b, QPoint(50, 10));
+    sendMouse(QEvent::MouseButtonRelease, b, Qt::NoButton, QPoint(50, 10));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), 1);
+}
+
+void TestMenuTitle::connectByTransport_data()
+{
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("type");
+    QTest::newRow("nothing chosen") << QStringList() << "USB" << 3;
+    QTest::newRow("WIFI") << QStringList({"WIFI"}) << "WIFI" << 2;
+    QTest::newRow("WIFI then USB") << QStringList({"WIFI", "USB"}) << "USB" << 3;
+}
+
+void TestMenuTitle::connectByTransport()
+{
+    QFETCH(QStringList, choices);
+    QFETCH(QString, shown);
+    QFETCH(int, type);
+    QToolButton *transport = button("toolButton_connectType");
+    for (const QString &choice : choices)
+        entry(transport->menu(), choice)->trigger();
+    QCOMPARE(transport->text(), shown);
+
+    QStringList events;
+    connect(host->title, &MenuTitle::setdisable, this, [&](QString text) { events << "busy " + text; });
+    connect(host->title, &MenuTitle::CommunicationStart, this, [&](int t) { events << QString("start %1").arg(t); });
+    QSignalSpy writes(host->title, &MenuTitle::CommunicationWrite);
+    button("toolButton_connect")->click();
+    QCOMPARE(events, QStringList({"busy 正在连接中", QString("start %1").arg(type)}));
+    QCOMPARE(writes.size(), 0);
+}
+
+void TestMenuTitle::disconnectWhileConnected()
+{
+    CommunicationThread::deviceConnected = true;
+    host->title->setConnectButton("断开");
+    QToolButton *connectButton = button("toolButton_connect");
+    QVERIFY(!connectButton->styleSheet().isEmpty());
+
+    QStringList events;
+    QList<QByteArray> frames;
+    connect(host->title, &MenuTitle::CommunicationWrite, this, [&](QByteArray tag, QByteArray frame) {
+        events << "write";
+        frames << tag << frame;
+    });
+    connect(host->title, &MenuTitle::closeConnect, this, [&] { events << "closeConnect"; });
+    QSignalSpy starts(host->title, &MenuTitle::CommunicationStart);
+    QSignalSpy busy(host->title, &MenuTitle::setdisable);
+    connectButton->click();
+
+    QCOMPARE(connectButton->text(), QString("连接"));
+    QCOMPARE(connectButton->styleSheet(), QString());
+    QCOMPARE(events, QStringList({"write", "closeConnect"}));
+    QCOMPARE(frames, QList<QByteArray>({QByteArray::fromHex("F0758F00"), QByteArray::fromHex("F0758F03FF00FF")}));
+    QCOMPARE(starts.size(), 0);
+    QCOMPARE(busy.size(), 0);
+
+    // Let the delayed close reach the engine before the next test.
+    QTest::qWait(800);
+    drainEngine();
+}
+
+void TestMenuTitle::connectAndDisconnectWithProcessor_data()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::addColumn<int>("type");
+    QTest::newRow("USB") << "USB" << 3;
+    QTest::newRow("WIFI") << "WIFI" << 2;
+}
+
+// The connect button against the processor emulator, over the hidapi
+// stand-in or TCP on 127.0.0.1.
+void TestMenuTitle::connectAndDisconnectWithProcessor()
+{
+    QFETCH(QString, transport);
+    QFETCH(int, type);
+    ProcessorEmulator emulator;
+    QVERIFY(emulator.isListening());
+    HidStub hid;
+    hid.setResponder([&emulator](const QByteArray &report) { return emulator.handleReport(report); });
+    qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
+    qputenv("VELMOR_WIFI_PORT", QByteArray::number(emulator.port()));
+
+    CommunicationThread *engine = CommunicationThread::getInstance();
+    QVERIFY(QObject::connect(host->title, SIGNAL(CommunicationStart(int)), engine, SLOT(UsbNetInit(int))));
+    QSignalSpy checkout(engine, SIGNAL(CommunicationCheckout(int)));
+    QSignalSpy starts(host->title, &MenuTitle::CommunicationStart);
+    entry(button("toolButton_connectType")->menu(), transport)->trigger();
+    button("toolButton_connect")->click();
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(starts.at(0).at(0).toInt(), type);
+    QTRY_COMPARE_WITH_TIMEOUT(checkout.size(), 1, 10000);
+    QCOMPARE(checkout.at(0).at(0).toInt(), 3);
+    QVERIFY(CommunicationThread::deviceConnected);
+    QCOMPARE(engine->transportType(), type);
+
+    // What the reply dispatcher does once the state is read.
+    host->title->setConnectButton("断开");
+    QVERIFY(!button("toolButton_connect")->styleSheet().isEmpty());
+
+    emulator.clearReceived();
+    QSignalSpy closes(host->title, &MenuTitle::closeConnect);
+    QElapsedTimer clock;
+    clock.start();
+    button("toolButton_connect")->click();
+    QCOMPARE(button("toolButton_connect")->text(), QString("连接"));
+    QCOMPARE(closes.size(), 1);
+
+    // The disconnect frame goes out while the link is open; the link closes
+    // about 300 ms after the click.
+    QVERIFY(emulator.waitForReceived(1, 10000));
+    QCOMPARE(emulator.received().first(), QByteArray::fromHex("F0758F03FF00FF"));
+    QTRY_VERIFY_WITH_TIMEOUT(!CommunicationThread::deviceConnected, 10000);
+    QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+    if (type == 3)
+        QTRY_VERIFY_WITH_TIMEOUT(!hid.deviceOpen(), 10000);
+    QCOMPARE(emulator.receivedCount(), 1);
+    drainEngine();
+}
+
+void TestMenuTitle::transportRefusedWhileConnected()
+{
+    CommunicationThread::deviceConnected = true;
+    DialogAnswerer answerer;
+    QToolButton *transport = button("toolButton_connectType");
+    entry(transport->menu(), "WIFI")->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.at(0).title, QString("错误"));
+    // The Chinese catalogue adds the exclamation mark.
+    QCOMPARE(answerer.seen.at(0).text, QString("请先断开连接！"));
+    QCOMPARE(answerer.seen.at(0).buttons, QStringList({"确定"}));
+    QCOMPARE(transport->text(), QString("USB"));
+
+    // The refused choice left USB in place.
+    CommunicationThread::deviceConnected = false;
+    QSignalSpy starts(host->title, &MenuTitle::CommunicationStart);
+    button("toolButton_connect")->click();
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(starts.at(0).at(0).toInt(), 3);
+}
+
+void TestMenuTitle::connectButtonLooks_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("coloured");
+    QTest::newRow("connected") << true << true;
+    QTest::newRow("not connected") << false << false;
+}
+
+void TestMenuTitle::connectButtonLooks()
+{
+    QFETCH(bool, connected);
+    QFETCH(bool, coloured);
+    CommunicationThread::deviceConnected = connected;
+    QToolButton *connectButton = button("toolButton_connect");
+    host->title->setConnectButton("断开");
+    QCOMPARE(connectButton->text(), QString("断开"));
+    QCOMPARE(connectButton->styleSheet().contains("background-color: rgb(0, 128, 0)"), coloured);
+    QCOMPARE(connectButton->styleSheet().isEmpty(), !coloured);
+
+    // A rebuild keeps the look and shows the text of the link state.
+    host->title->retranslate();
+    QCOMPARE(connectButton->text(), QString(connected ? "断开" : "连接"));
+    QCOMPARE(connectButton->styleSheet().isEmpty(), !coloured);
+
+    host->title->resetConnectButton();
+    QCOMPARE(connectButton->text(), QString("连接"));
+    QCOMPARE(connectButton->styleSheet(), QString());
+}
+
+void TestMenuTitle::resetConnectButtonClosesFirmwareDialog()
+{
+    auto *upgrade = host->title->findChild<Upgrade *>();
+    host->show();
+    upgrade->show();
+    upgrade->setEnabled(false);
+    QVERIFY(upgrade->isVisible());
+    host->title->resetConnectButton();
+    QVERIFY(!upgrade->isVisible());
+    QVERIFY(upgrade->isEnabled());
+}
+
+void TestMenuTitle::menusBuiltByRetranslate()
+{
+    QMenu *scene = sceneMenu();
+    QVERIFY(scene);
+    QCOMPARE(button("toolButton_scene")->popupMode(), QToolButton::InstantPopup);
+    QCOMPARE(texts(scene->actions()), QStringList({"调用", "导入", "保存", "导出"}));
+    const QStringList modes = {"模式1", "模式2", "模式3", "模式4", "模式5", "模式6"};
+    for (int i : {0, 2}) {
+        QMenu *sub = scene->actions().at(i)->menu();
+        QVERIFY(sub);
+        QCOMPARE(texts(sub->actions()), modes);
+        for (QAction *a : sub->actions())
+            QVERIFY(a->isCheckable());
+        QVERIFY(groupOf(sub->title())->isExclusive());
+    }
+
+    QMenu *setting = settingMenu();
+    QVERIFY(setting);
+    QCOMPARE(button("toolButton_setting")->popupMode(), QToolButton::InstantPopup);
+    QCOMPARE(texts(setting->actions()), QStringList({"语言", "固件升级", "噪声门", "整机导入", "整机导出"}));
+    QMenu *language = setting->actions().at(0)->menu();
+    QCOMPARE(texts(language->actions()), QStringList({"中文", "英文"}));
+    QVERIFY(language->actions().at(0)->isChecked());
+    QVERIFY(!language->actions().at(1)->isChecked());
+
+    QCOMPARE(button("toolButton_Route")->text(), QString("路由设置"));
+    QCOMPARE(button("toolButton_scene")->text(), QString("场景"));
+    QCOMPARE(button("toolButton_setting")->text(), QString("选项"));
+    QCOMPARE(button("toolButton_Reset")->text(), QString("恢复出厂设置"));
+    QCOMPARE(button("toolButton_connect")->text(), QString("连接"));
+    QCOMPARE(host->title->findChild<Upgrade *>()->windowTitle(), QString("固件升级"));
+}
+
+void TestMenuTitle::currentModeMarked()
+{
+    auto checked = [](QMenu *sub) {
+        QList<int> out;
+        for (int i = 0; i < sub->actions().size(); ++i)
+            if (sub->actions().at(i)->isChecked())
+                out << i;
+        return out;
+    };
+    QMenu *recall = sceneMenu()->actions().at(0)->menu();
+    QMenu *store = sceneMenu()->actions().at(2)->menu();
+    AllData::CurrentMode = 3;
+    host->title->showCurrentMode();
+    QCOMPARE(checked(recall), QList<int>({3}));
+    QCOMPARE(checked(store), QList<int>({3}));
+
+    // A click moves the mark within its group only.
+    recall->actions().at(1)->trigger();
+    QCOMPARE(checked(recall), QList<int>({1}));
+    QCOMPARE(checked(store), QList<int>({3}));
+
+    // Out of range (after a whole-device transfer counted to 6): marks stay.
+    AllData::CurrentMode = 6;
+    host->title->showCurrentMode();
+    QCOMPARE(checked(recall), QList<int>({1}));
+
+    // A rebuild marks the current mode in both new submenus.
+    AllData::CurrentMode = 5;
+    host->title->retranslate();
+    QCOMPARE(checked(sceneMenu()->actions().at(0)->menu()), QList<int>({5}));
+    QCOMPARE(checked(sceneMenu()->actions().at(2)->menu()), QList<int>({5}));
+}
+
+void TestMenuTitle::rebuildsKeepOneCallPerClick()
+{
+    QPointer<QMenu> firstScene = sceneMenu();
+    QPointer<QAction> firstRecall = firstScene->actions().at(0)->menu()->actions().at(2);
+    for (int i = 0; i < 4; ++i)
+        host->title->retranslate();
+    flushEvents();
+    QVERIFY(firstScene.isNull());
+    QVERIFY(firstRecall.isNull());
+    QCOMPARE(host->title->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
+
+    QMenu *recall = sceneMenu()->actions().at(0)->menu();
+    QMenu *store = sceneMenu()->actions().at(2)->menu();
+    QMenu *language = settingMenu()->actions().at(0)->menu();
+    const struct
+    {
+        QMenu *menu;
+        int entries;
+    } groups[] = {{recall, 6}, {store, 6}, {language, 2}};
+    for (const auto &g : groups) {
+        QActionGroup *group = groupOf(g.menu->title());
+        QVERIFY(group);
+        QCOMPARE(group->actions(), g.menu->actions());
+        QCOMPARE(group->actions().size(), g.entries);
+        QCOMPARE(ReceiverCount::of(group, SIGNAL(triggered(QAction *))), 1);
+    }
+
+    QActionGroup *recallGroup = groupOf(recall->title());
+    QSignalSpy spy(recallGroup, &QActionGroup::triggered);
+    recall->actions().at(2)->trigger();
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).value<QAction *>(), recall->actions().at(2));
+}
+
+void TestMenuTitle::dialogsOpen_data()
+{
+    QTest::addColumn<QString>("entryText");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("firmware") << "固件升级"
+                              << "Upgrade"
+                              << "固件升级";
+    QTest::newRow("gate") << "噪声门"
+                          << "View_Gate" << QString();
+    QTest::newRow("routing") << QString() << "RouteSetting" << QString();
+}
+
+void TestMenuTitle::dialogsOpen()
+{
+    QFETCH(QString, entryText);
+    QFETCH(QString, className);
+    QFETCH(QString, title);
+    DialogAnswerer answerer;
+    QSignalSpy writes(host->title, &MenuTitle::CommunicationWrite);
+    if (entryText.isEmpty())
+        button("toolButton_Route")->click();
+    else
+        entry(settingMenu(), entryText)->trigger();
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.at(0).className, className);
+    if (!title.isEmpty())
+        QCOMPARE(answerer.seen.at(0).title, title);
+    QCOMPARE(writes.size(), 0);
+}
+
+void TestMenuTitle::writeSettingCases_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("written") << "settings/a.ini"
+                             << "language" << true;
+    QTest::newRow("no file name") << QString() << "language" << false;
+    QTest::newRow("no key") << "settings/b.ini" << QString() << false;
+}
+
+void TestMenuTitle::writeSettingCases()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, key);
+    QFETCH(bool, result);
+    if (!file.isEmpty())
+        QFile::remove(file);
+    QCOMPARE(writeSetting(file, key, "1"), result);
+    if (file.isEmpty())
+        return;
+    QCOMPARE(QFile::exists(file), result);
+    if (result) {
+        QSettings check(file, QSettings::IniFormat);
+        QCOMPARE(check.value("config/language").toString(), QString("1"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        QVERIFY(f.readAll().contains("[config]\nlanguage=1"));
+    }
+}
+
+void TestMenuTitle::languageSwitchRoundTrip()
+{
+    QVERIFY(QFile::exists(":/translations/en.qm"));
+    QSettings::Status status;
+    auto storedLanguage = [&status] {
+        QSettings check("./translations/user.ini", QSettings::IniFormat);
+        status = check.status();
+        return check.value("config/language").toString();
+    };
+    const int before = host->languageChanges;
+    QPointer<QMenu> oldScene = sceneMenu();
+
+    entry(settingMenu()->actions().at(0)->menu(), "英文")->trigger();
+    QCOMPARE(AllData::Language, 1);
+    QTRY_VERIFY(host->languageChanges > before);
+    flushEvents();
+    QVERIFY(oldScene.isNull());
+    QCOMPARE(storedLanguage(), QString("1"));
+    QCOMPARE(button("toolButton_Route")->text(), QString("Route"));
+    QCOMPARE(button("toolButton_scene")->text(), QString("Sce"));
+    QCOMPARE(button("toolButton_setting")->text(), QString("Opt"));
+    QCOMPARE(button("toolButton_Reset")->text(), QString("RESET"));
+    QCOMPARE(button("toolButton_connect")->text(), QString("connect"));
+    QCOMPARE(button("toolButton_connectType")->text(), QString("USB"));
+    QCOMPARE(texts(sceneMenu()->actions()), QStringList({"Load", "Import", "Save", "Export"}));
+    QCOMPARE(sceneMenu()->actions().at(0)->menu()->actions().at(2)->text(), QString("Mode3"));
+    QCOMPARE(texts(settingMenu()->actions()), QStringList({"Language", "Firmware Upgrade", "Gate",
+                                                           "Whole machine import", "Export of complete machine"}));
+    QMenu *language = settingMenu()->actions().at(0)->menu();
+    QCOMPARE(texts(language->actions()), QStringList({"Chinese", "English"}));
+    QVERIFY(language->actions().at(1)->isChecked());
+    QCOMPARE(host->title->findChild<Upgrade *>()->windowTitle(), QString("Firmware Upgrade"));
+
+    const int middle = host->languageChanges;
+    language->actions().at(0)->trigger();
+    QCOMPARE(AllData::Language, 0);
+    QTRY_VERIFY(host->languageChanges > middle);
+    flushEvents();
+    QCOMPARE(storedLanguage(), QString("0"));
+    QCOMPARE(button("toolButton_Route")->text(), QString("路由设置"));
+    QCOMPARE(texts(sceneMenu()->actions()), QStringList({"调用", "导入", "保存", "导出"}));
+    QVERIFY(settingMenu()->actions().at(0)->menu()->actions().at(0)->isChecked());
+}
+
+void TestMenuTitle::sameLanguageWritesNothing()
+{
+    const int before = host->languageChanges;
+    entry(settingMenu()->actions().at(0)->menu(), "中文")->trigger();
+    QTest::qWait(50);
+    flushEvents();
+    QCOMPARE(AllData::Language, 0);
+    QCOMPARE(host->languageChanges, before);
+    QVERIFY(!QFile::exists("./translations/user.ini"));
+}
+
+void TestMenuTitle::languageSwitchFromInsideMenuClick()
+{
+    QMenu *setting = settingMenu();
+    QPointer<QMenu> language = setting->actions().at(0)->menu();
+    QAction *english = language->actions().at(1);
+
+    // A rebuild that runs at once, still inside the menu's click handler.
+    connect(groupOf(language->title()), &QActionGroup::triggered, this, [this] {
+        host->title->retranslate();
+        QCoreApplication::sendPostedEvents();
+    });
+
+    host->show();
+    setting->popup(host->mapToGlobal(QPoint(0, 30)));
+    language->popup(host->mapToGlobal(QPoint(100, 30)));
+    QVERIFY(QTest::qWaitForWindowExposed(language));
+    const QPoint at = language->actionGeometry(english).center();
+    QTest::mouseClick(language, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(AllData::Language, 1);
+    QTRY_VERIFY(language.isNull());
+    flushEvents();
+
+    // The new menus work: one entry, one group emission.
+    QMenu *recall = sceneMenu()->actions().at(0)->menu();
+    QSignalSpy spy(groupOf(recall->title()), &QActionGroup::triggered);
+    recall->actions().at(0)->trigger();
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(settingMenu()->actions().at(0)->menu()->actions().at(1)->isChecked());
+}
+
+QTEST_MAIN(TestMenuTitle)
+#include "tst_menutitle.moc"
