@@ -38,9 +38,11 @@ signals:
     void CommunicationStart(int type);
 };
 
-// Runs the event loop until `signal` of the engine fires (or 10 s pass).
-template<typename Signal>
-bool waitFor(Signal signal)
+// Runs `action`, then the event loop until `signal` of the engine fires (or
+// 10 s pass). The connection is made before the action: the engine's reply
+// can be emitted before the action returns.
+template<typename Signal, typename Action>
+bool waitFor(Signal signal, Action action)
 {
     QEventLoop loop;
     bool fired = false;
@@ -49,7 +51,9 @@ bool waitFor(Signal signal)
         loop.quit();
     });
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
+    action();
+    if (!fired)
+        loop.exec();
     return fired;
 }
 
@@ -95,8 +99,8 @@ int main(int argc, char *argv[])
     qputenv("VELMOR_WIFI_PORT", QByteArray::number(emu.port()));
 
     Sender sender;
-    emit sender.CommunicationStart(2);
-    if (!waitFor(&CommunicationThread::CommunicationCheckout) || !CommunicationThread::deviceConnected) {
+    if (!waitFor(&CommunicationThread::CommunicationCheckout, [&] { emit sender.CommunicationStart(2); }) ||
+        !CommunicationThread::deviceConnected) {
         std::printf("link: could not connect to the emulator\n");
         return 1;
     }
@@ -115,8 +119,8 @@ int main(int argc, char *argv[])
             sender.send(buildFrame(FrameType::SetBand, ch, 1, i % 15), 0x01);
         }
     }
-    sender.send(buildFrame(FrameType::StoreMode, 0, 0, 0), 0xFB);
-    if (!waitFor(&CommunicationThread::ReadyRead)) {
+    if (!waitFor(&CommunicationThread::ReadyRead,
+                 [&] { sender.send(buildFrame(FrameType::StoreMode, 0, 0, 0), 0xFB); })) {
         std::printf("link: burst not answered\n");
         return 1;
     }
@@ -126,8 +130,7 @@ int main(int argc, char *argv[])
     QList<double> reads;
     for (int i = 0; i < 50; ++i) {
         t.restart();
-        sender.send(buildFrame(FrameType::ReadState), 0xF8);
-        if (!waitFor(&CommunicationThread::ReadyRead)) {
+        if (!waitFor(&CommunicationThread::ReadyRead, [&] { sender.send(buildFrame(FrameType::ReadState), 0xF8); })) {
             std::printf("link: state read not answered\n");
             return 1;
         }
