@@ -38,9 +38,11 @@ signals:
     void CommunicationStart(int type);
 };
 
-// Runs the event loop until `signal` of the engine fires (or 10 s pass).
-template<typename Signal>
-bool waitFor(Signal signal)
+// Runs `trigger`, then the event loop until `signal` of the engine fires (or
+// 10 s pass). The signal is connected first: the engine's thread may answer
+// before this thread gets to run again.
+template<typename Signal, typename Trigger>
+bool waitFor(Signal signal, Trigger trigger)
 {
     QEventLoop loop;
     bool fired = false;
@@ -48,6 +50,7 @@ bool waitFor(Signal signal)
         fired = true;
         loop.quit();
     });
+    trigger();
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     return fired;
@@ -95,8 +98,8 @@ int main(int argc, char *argv[])
     qputenv("VELMOR_WIFI_PORT", QByteArray::number(emu.port()));
 
     Sender sender;
-    emit sender.CommunicationStart(2);
-    if (!waitFor(&CommunicationThread::CommunicationCheckout) || !CommunicationThread::deviceConnected) {
+    if (!waitFor(&CommunicationThread::CommunicationCheckout, [&] { emit sender.CommunicationStart(2); }) ||
+        !CommunicationThread::deviceConnected) {
         std::printf("link: could not connect to the emulator\n");
         return 1;
     }
@@ -115,8 +118,8 @@ int main(int argc, char *argv[])
             sender.send(buildFrame(FrameType::SetBand, ch, 1, i % 15), 0x01);
         }
     }
-    sender.send(buildFrame(FrameType::StoreMode, 0, 0, 0), 0xFB);
-    if (!waitFor(&CommunicationThread::ReadyRead)) {
+    if (!waitFor(&CommunicationThread::ReadyRead,
+                 [&] { sender.send(buildFrame(FrameType::StoreMode, 0, 0, 0), 0xFB); })) {
         std::printf("link: burst not answered\n");
         return 1;
     }
@@ -126,8 +129,7 @@ int main(int argc, char *argv[])
     QList<double> reads;
     for (int i = 0; i < 50; ++i) {
         t.restart();
-        sender.send(buildFrame(FrameType::ReadState), 0xF8);
-        if (!waitFor(&CommunicationThread::ReadyRead)) {
+        if (!waitFor(&CommunicationThread::ReadyRead, [&] { sender.send(buildFrame(FrameType::ReadState), 0xF8); })) {
             std::printf("link: state read not answered\n");
             return 1;
         }
