@@ -5,11 +5,14 @@
 #include "communicationthread.h"
 #include "dialoganswerer.h"
 #include "mainwindow.h"
+#include "menutitle.h"
 #include "modelreset.h"
 #include "promptdialog.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -83,6 +86,19 @@ QByteArray sampleState()
     return s;
 }
 
+// The kind of the last message the window's dialog was set to: 0 the error
+// picture, 1 the devices picture.
+int lastKind(MainWindow &w)
+{
+    const QString look = w.findChild<PromptDialog *>()->findChild<QPushButton *>("pushButton")->styleSheet();
+    return look.contains("error1.png") ? 0 : look.contains("devices1.png") ? 1 : -1;
+}
+
+QToolButton *connectButton(MainWindow &w)
+{
+    return w.findChild<QToolButton *>("toolButton_connect");
+}
+
 void checkSampleLoaded()
 {
     QCOMPARE(AllData::ChOUT[0].Volume, 33);
@@ -108,6 +124,7 @@ public:
         bool watchdogActive;
         bool overlayVisible;
         int closeRequests;
+        QString connectText;
     };
     QList<At> shown;
 
@@ -116,7 +133,8 @@ protected:
     {
         if (e->type() == QEvent::Show)
             shown.append({window->findChild<QTimer *>("watchdog")->isActive(),
-                          !window->findChild<QLabel *>("busyOverlay")->isHidden(), closes ? closes->size() : 0});
+                          !window->findChild<QLabel *>("busyOverlay")->isHidden(), closes ? closes->size() : 0,
+                          connectButton(*window)->text()});
         return false;
     }
 
@@ -216,6 +234,8 @@ void TestDispatcher::connectionSequence()
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("提示！"));
     QCOMPARE(answerer.seen[0].text, QStringLiteral("数据更新完成"));
+    QCOMPARE(lastKind(w), 1);
+    QCOMPARE(connectButton(w)->text(), QStringLiteral("断开"));
     QVERIFY(!watchdog->isActive());
     QVERIFY(w.findChild<QLabel *>("busyOverlay")->isHidden());
     checkSampleLoaded();
@@ -292,6 +312,8 @@ void TestDispatcher::shortStateIsAnError()
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("错误！"));
     QCOMPARE(answerer.seen[0].text, QStringLiteral("数据出错"));
+    QCOMPARE(lastKind(w), 0);
+    QCOMPARE(connectButton(w)->text(), QStringLiteral("断开"));
     QVERIFY(!w.findChild<QTimer *>("watchdog")->isActive());
     QVERIFY(w.findChild<QLabel *>("busyOverlay")->isHidden());
     QCOMPARE(AllData::ChOUT[0].Volume, volume); // model untouched
@@ -414,10 +436,11 @@ void TestDispatcher::recallWhole_data()
     QTest::addColumn<bool>("complete");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("F7") << false << true << QStringLiteral("完成！") << QStringLiteral("模式调用完成！");
-    QTest::newRow("F7 short") << false << false << QStringLiteral("错误！") << QStringLiteral("数据出错");
-    QTest::newRow("FA page 20") << true << true << QStringLiteral("完成！") << QStringLiteral("模式调用完成！");
-    QTest::newRow("FA page 20 short") << true << false << QStringLiteral("错误！") << QStringLiteral("数据出错");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("F7") << false << true << QStringLiteral("完成！") << QStringLiteral("模式调用完成！") << 1;
+    QTest::newRow("F7 short") << false << false << QStringLiteral("错误！") << QStringLiteral("数据出错") << 0;
+    QTest::newRow("FA page 20") << true << true << QStringLiteral("完成！") << QStringLiteral("模式调用完成！") << 1;
+    QTest::newRow("FA page 20 short") << true << false << QStringLiteral("错误！") << QStringLiteral("数据出错") << 0;
 }
 
 void TestDispatcher::recallWhole()
@@ -426,6 +449,7 @@ void TestDispatcher::recallWhole()
     QFETCH(bool, complete);
     QFETCH(QString, title);
     QFETCH(QString, text);
+    QFETCH(int, kind);
     Window w(Usb);
     AllData::ChOUT[2].Volume = 77;
     QByteArray mode = serializeMode();
@@ -448,6 +472,7 @@ void TestDispatcher::recallWhole()
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, title);
     QCOMPARE(answerer.seen[0].text, text);
+    QCOMPARE(lastKind(w), kind);
     QCOMPARE(AllData::ChOUT[2].Volume, complete ? 77 : 10);
 }
 
@@ -501,6 +526,7 @@ void TestDispatcher::importChunks()
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(answerer.seen[0].title, QStringLiteral("完成！"));
         QCOMPARE(answerer.seen[0].text, QStringLiteral("数据下载完成"));
+        QCOMPARE(lastKind(w), 1);
         QVERIFY(w.findChild<QLabel *>("busyOverlay")->isHidden());
     }
 }
@@ -538,6 +564,7 @@ void TestDispatcher::shortMessages_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("hidesOverlay");
+    // Both are results: the devices picture (kind 1).
     QTest::newRow("00 session closed") << hex("00") << QStringLiteral("提示！") << QStringLiteral("连接断开") << true;
     QTest::newRow("FB mode stored") << hex("FB") << QStringLiteral("完成！") << QStringLiteral("模式保存完成！")
                                     << false;
@@ -563,6 +590,7 @@ void TestDispatcher::shortMessages()
     if (!title.isEmpty()) {
         QCOMPARE(answerer.seen[0].title, title);
         QCOMPARE(answerer.seen[0].text, text);
+        QCOMPARE(lastKind(w), 1);
     }
     QCOMPARE(!w.findChild<QLabel *>("busyOverlay")->isHidden(), !hidesOverlay);
 }
@@ -589,11 +617,13 @@ void TestDispatcher::errorStatus()
     ShowProbe probe(&w, &closes);
     w.showBusy(QStringLiteral("正在连接中"));
     w.CommunicationCheckout(3);
+    w.findChild<MenuTitle *>()->setConnectButton(QStringLiteral("断开"));
     w.CommunicationCheckout(status);
     QCOMPARE(closes.size(), closeRequests);
     if (text.isEmpty()) {
         QVERIFY(answerer.seen.isEmpty());
         QVERIFY(w.findChild<QTimer *>("watchdog")->isActive());
+        QCOMPARE(connectButton(w)->text(), QStringLiteral("断开"));
         return;
     }
     QCOMPARE(answerer.seen.size(), 1);
@@ -605,6 +635,10 @@ void TestDispatcher::errorStatus()
     QVERIFY(!probe.shown[0].watchdogActive);
     QVERIFY(!probe.shown[0].overlayVisible);
     QCOMPARE(probe.shown[0].closeRequests, closeRequests);
+    // The error picture; the button is reset only once the message is dismissed.
+    QCOMPARE(lastKind(w), 0);
+    QCOMPARE(probe.shown[0].connectText, QStringLiteral("断开"));
+    QCOMPARE(connectButton(w)->text(), QStringLiteral("连接"));
 }
 
 void TestDispatcher::usbLostDuringFirmwareShowsNothing()

@@ -3,17 +3,29 @@
 // the busy overlay.
 #include "alldata.h"
 #include "communicationthread.h"
+#include "ctouchviewpeq.h"
+#include "delayview.h"
 #include "dialoganswerer.h"
 #include "mainwindow.h"
+#include "menutitle.h"
 #include "modelreset.h"
+#include "view_channel.h"
+#include "view_eqstaus.h"
+#include "view_gqf.h"
+#include "view_hcut.h"
+#include "view_lcut.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
+
+using communication::CommunicationThread;
 
 namespace {
 
@@ -64,6 +76,8 @@ private slots:
     void englishTexts();
     void exitQuestion_data();
     void exitQuestion();
+    void exitQuestionDefaultsToCancel();
+    void wiring();
     void titlePullMovesByDelta();
     void windowChange_data();
     void windowChange();
@@ -214,6 +228,117 @@ void TestMainWindow::exitQuestion()
     } else {
         QCOMPARE(writes.size(), 0);
     }
+}
+
+void TestMainWindow::exitQuestionDefaultsToCancel()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy writes(&w, &MainWindow::CommunicationWrite);
+    QString defaultText;
+    bool openAfterEscape = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        // No escape button: Escape leaves the question open; Return presses the default.
+        QTest::keyClick(box, Qt::Key_Escape);
+        openAfterEscape = box->isVisible();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start(10);
+    QVERIFY(!w.close());
+    QCOMPARE(defaultText, QStringLiteral("取消"));
+    QVERIFY(openAfterEscape);
+    QVERIFY(w.isVisible());
+    QCOMPARE(writes.size(), 0);
+}
+
+void TestMainWindow::wiring()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *title = w.findChild<MenuTitle *>("widget_MenuTitle");
+    auto *delay = w.findChild<DelayView *>("widget_Delay");
+    auto *channel = w.findChild<View_Channel *>();
+    auto *eq = w.findChild<View_EQStaus *>();
+    auto *bands = w.findChild<View_GQF *>();
+    auto *lowPass = w.findChild<View_HCut *>();
+    auto *highPass = w.findChild<View_LCut *>();
+    auto *watchdog = w.findChild<QTimer *>("watchdog");
+    auto *overlay = w.findChild<QLabel *>("busyOverlay");
+    CommunicationThread *engine = CommunicationThread::getInstance();
+    QVERIFY(title && delay && channel && eq && bands && lowPass && highPass && watchdog);
+    // Each editor sits in its own frame.
+    QCOMPARE(channel->parentWidget()->objectName(), QStringLiteral("widget_CH"));
+    QCOMPARE(eq->parentWidget()->objectName(), QStringLiteral("widget_EQStaus"));
+    QCOMPARE(bands->parentWidget()->objectName(), QStringLiteral("widget_GQF"));
+    QCOMPARE(lowPass->parentWidget()->objectName(), QStringLiteral("widget_HCut"));
+    QCOMPARE(highPass->parentWidget()->objectName(), QStringLiteral("widget_LCut"));
+
+    // The title bar's requests reach the window at once.
+    w.move(100, 120);
+    const QPoint start = w.frameGeometry().topLeft();
+    emit title->titlePull(QPoint(5, 6));
+    QCOMPARE(w.frameGeometry().topLeft(), start + QPoint(5, 6));
+    emit title->setdisable(QStringLiteral("正在连接中"));
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), QStringLiteral("正在连接中"));
+    emit title->hidedisable();
+    QVERIFY(!overlay->isVisible());
+    watchdog->start(6000);
+    emit title->closeConnect();
+    QVERIFY(!watchdog->isActive());
+    QSignalSpy relayed(title, &MenuTitle::updataStaus);
+    emit w.updataStaus(40);
+    QCOMPARE(relayed.size(), 1);
+    QCOMPARE(relayed[0][0].toInt(), 40);
+    emit title->windowChange(1);
+    QTRY_VERIFY(w.isMaximized());
+
+    // The engine's reports reach the window's slots.
+    {
+        DialogAnswerer answerer;
+        emit engine->ReadyRead(QByteArray::fromHex("FB"));
+        emit engine->CommunicationCheckout(-4);
+        QCOMPARE(answerer.seen.size(), 2);
+        QCOMPARE(answerer.seen[0].text, QStringLiteral("模式保存完成！"));
+        QCOMPARE(answerer.seen[1].text, QStringLiteral("网络连接超时，请检查你的网络连接！"));
+    }
+
+    // Every other connection exists (disconnecting reports it).
+    QVERIFY(QObject::disconnect(title, &MenuTitle::refreshData, &w, &MainWindow::refreshAll));
+    QVERIFY(QObject::disconnect(title, &MenuTitle::closeConnect, &w, &MainWindow::closeConnect));
+    QVERIFY(QObject::disconnect(eq, &View_EQStaus::ResetEQ, bands, &View_GQF::updataview));
+    QVERIFY(QObject::disconnect(eq, &View_EQStaus::FreqMode, highPass, &View_LCut::refresh));
+    QVERIFY(QObject::disconnect(eq, &View_EQStaus::FreqMode, lowPass, &View_HCut::refresh));
+    QVERIFY(QObject::disconnect(eq, &View_EQStaus::EqMode, bands, &View_GQF::EqMode));
+    QVERIFY(QObject::disconnect(eq, &View_EQStaus::EqByPass, bands, &View_GQF::updataview));
+    QVERIFY(QObject::disconnect(eq, &View_EQStaus::LabelChange, channel, &View_Channel::translateUI));
+    QVERIFY(QObject::disconnect(bands, &View_GQF::GeqStaus, eq, &View_EQStaus::refresh));
+    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, bands, &View_GQF::refresh));
+    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, lowPass, &View_HCut::refresh));
+    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, highPass, &View_LCut::refresh));
+    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, eq, &View_EQStaus::refresh));
+    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, delay, &DelayView::setCurrentSelect));
+    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, bands, &View_GQF::refresh));
+    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, lowPass, &View_HCut::refresh));
+    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, highPass, &View_LCut::refresh));
+    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, eq, &View_EQStaus::refresh));
+    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, channel, &View_Channel::refresh));
+    QVERIFY(QObject::disconnect(engine, SIGNAL(updataFile()), &w, SLOT(UpgradeFile())));
+    QVERIFY(QObject::disconnect(&w, SIGNAL(CommunicationWrite(QByteArray, QByteArray)), engine,
+                                SLOT(WriteData(QByteArray, QByteArray))));
+    QVERIFY(QObject::disconnect(&w, SIGNAL(ThreadClose()), engine, SLOT(Close())));
+    QVERIFY(QObject::disconnect(watchdog, SIGNAL(timeout()), &w, SLOT(timeDetectionConnStatus())));
+    QVERIFY(QObject::disconnect(&w, &MainWindow::export_Batch, title, &MenuTitle::export_Batch_slot));
+    QVERIFY(QObject::disconnect(&w, &MainWindow::import_Batch, title, &MenuTitle::import_Batch_slot));
+    QVERIFY(QObject::disconnect(&w, &MainWindow::export_Full, title, &MenuTitle::export_Full_slot));
 }
 
 void TestMainWindow::titlePullMovesByDelta()
