@@ -3,6 +3,7 @@
 // read, and the process's CPU time while connected and idle.
 #include "alldata.h"
 #include "communicationthread.h"
+#include "enginesender.h"
 #include "processoremulator.h"
 
 #include <QCoreApplication>
@@ -19,24 +20,6 @@
 using communication::CommunicationThread;
 
 namespace {
-
-class Sender : public QObject
-{
-    Q_OBJECT
-public:
-    Sender()
-    {
-        CommunicationThread *engine = CommunicationThread::getInstance();
-        connect(this, SIGNAL(CommunicationWrite(QByteArray, QByteArray)), engine,
-                SLOT(WriteData(QByteArray, QByteArray)));
-        connect(this, SIGNAL(CommunicationStart(int)), engine, SLOT(UsbNetInit(int)));
-    }
-    void send(const QByteArray &frame, int code) { emit CommunicationWrite(makeAck(code), frame); }
-
-signals:
-    void CommunicationWrite(QByteArray ackTag, QByteArray frame);
-    void CommunicationStart(int type);
-};
 
 // Runs `action`, then the event loop until `signal` of the engine fires (or
 // 10 s pass). The connection is made before the action: the engine's reply
@@ -98,7 +81,7 @@ int main(int argc, char *argv[])
     qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
     qputenv("VELMOR_WIFI_PORT", QByteArray::number(emu.port()));
 
-    Sender sender;
+    EngineSender sender;
     if (!waitFor(&CommunicationThread::CommunicationCheckout, [&] { emit sender.CommunicationStart(2); }) ||
         !CommunicationThread::deviceConnected) {
         std::printf("link: could not connect to the emulator\n");
@@ -114,13 +97,13 @@ int main(int argc, char *argv[])
         const int ch = i % 8;
         if (i % 2) {
             AllData::ChOUT[ch].Volume = i % 81;
-            sender.send(buildFrame(FrameType::SetVolume, ch), 0x04);
+            sender.sendFrame(buildFrame(FrameType::SetVolume, ch), 0x04);
         } else {
-            sender.send(buildFrame(FrameType::SetBand, ch, 1, i % 15), 0x01);
+            sender.sendFrame(buildFrame(FrameType::SetBand, ch, 1, i % 15), 0x01);
         }
     }
     if (!waitFor(&CommunicationThread::ReadyRead,
-                 [&] { sender.send(buildFrame(FrameType::StoreMode, 0, 0, 0), 0xFB); })) {
+                 [&] { sender.sendFrame(buildFrame(FrameType::StoreMode, 0, 0, 0), 0xFB); })) {
         std::printf("link: burst not answered\n");
         return 1;
     }
@@ -130,7 +113,8 @@ int main(int argc, char *argv[])
     QList<double> reads;
     for (int i = 0; i < 50; ++i) {
         t.restart();
-        if (!waitFor(&CommunicationThread::ReadyRead, [&] { sender.send(buildFrame(FrameType::ReadState), 0xF8); })) {
+        if (!waitFor(&CommunicationThread::ReadyRead,
+                     [&] { sender.sendFrame(buildFrame(FrameType::ReadState), 0xF8); })) {
             std::printf("link: state read not answered\n");
             return 1;
         }
@@ -160,5 +144,3 @@ int main(int argc, char *argv[])
     CommunicationThread::shutdown();
     return 0;
 }
-
-#include "link.moc"

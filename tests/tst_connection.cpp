@@ -9,6 +9,7 @@
 #include "menutitle.h"
 #include "modelreset.h"
 #include "processoremulator.h"
+#include "samplestate.h"
 
 #include <QTcpServer>
 #include <QToolButton>
@@ -21,39 +22,6 @@ namespace {
 QByteArray hex(const char *h)
 {
     return QByteArray::fromHex(h);
-}
-
-// A processor state with recognisable values; the model is reset afterwards.
-QByteArray sampleState()
-{
-    resetModel();
-    setModelDefaults();
-    AllData::ChOUT[0].Volume = 33;
-    AllData::ChOUT[3].BandGain[4] = 150;
-    AllData::ChOUT[7].Delay = 500;
-    AllData::CrossoverMode = 0;
-    QByteArray s = serializeMode();
-    s.append(char(61));                // MainVol
-    s.append(char(0));                 // MainMute
-    s.append(hex("01020000"));         // PairLink
-    s.append(char(2));                 // AllLink
-    s.append(hex("0102040810203F00")); // Route
-    s.append(char(2));                 // EqModeValue
-    s.append(char(4));                 // CurrentMode
-    s.append(char(9));                 // GateValue
-    resetModel();
-    return s;
-}
-
-void checkSampleLoaded()
-{
-    QCOMPARE(AllData::ChOUT[0].Volume, 33);
-    QCOMPARE(int(AllData::ChOUT[3].BandGain[4]), 150);
-    QCOMPARE(AllData::ChOUT[7].Delay, 500);
-    QCOMPARE(AllData::MainVol, 61);
-    QCOMPARE(AllData::Route[6][5], 1 << 5);
-    QCOMPARE(AllData::CurrentMode, 4);
-    QCOMPARE(AllData::GateValue, 9);
 }
 
 QString connectButtonText(MainWindow &w)

@@ -8,6 +8,7 @@
 #include "menutitle.h"
 #include "modelreset.h"
 #include "promptdialog.h"
+#include "samplestate.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -63,29 +64,6 @@ QByteArray wholeReply(int code, const QByteArray &data)
     return p;
 }
 
-// A processor state with recognisable values; the model is reset afterwards.
-QByteArray sampleState()
-{
-    resetModel();
-    setModelDefaults();
-    AllData::ChOUT[0].Volume = 33;
-    AllData::ChOUT[3].BandGain[4] = 150;
-    AllData::ChOUT[7].Delay = 500;
-    AllData::CrossoverMode = 0;
-    QByteArray s = serializeMode();
-    s.append(char(61));                // MainVol
-    s.append(char(0));                 // MainMute
-    s.append(hex("01020000"));         // PairLink
-    s.append(char(2));                 // AllLink
-    s.append(hex("0102040810203F00")); // Route
-    s.append(char(2));                 // EqModeValue
-    s.append(char(4));                 // CurrentMode
-    s.append(char(9));                 // GateValue
-    resetModel();
-    setModelDefaults();
-    return s;
-}
-
 // The kind of the last message the window's dialog was set to: 0 the error
 // picture, 1 the devices picture.
 int lastKind(MainWindow &w)
@@ -97,16 +75,6 @@ int lastKind(MainWindow &w)
 QToolButton *connectButton(MainWindow &w)
 {
     return w.findChild<QToolButton *>("toolButton_connect");
-}
-
-void checkSampleLoaded()
-{
-    QCOMPARE(AllData::ChOUT[0].Volume, 33);
-    QCOMPARE(int(AllData::ChOUT[3].BandGain[4]), 150);
-    QCOMPARE(AllData::ChOUT[7].Delay, 500);
-    QCOMPARE(AllData::MainVol, 61);
-    QCOMPARE(AllData::CurrentMode, 4);
-    QCOMPARE(AllData::GateValue, 9);
 }
 
 // Records the window's state at the moment its message dialog appears.
