@@ -3,6 +3,7 @@
 // read, and the process's CPU time while connected and idle.
 #include "alldata.h"
 #include "communicationthread.h"
+#include "enginesender.h"
 #include "processoremulator.h"
 
 #include <QCoreApplication>
@@ -20,27 +21,11 @@ using communication::CommunicationThread;
 
 namespace {
 
-class Sender : public QObject
-{
-    Q_OBJECT
-public:
-    Sender()
-    {
-        CommunicationThread *engine = CommunicationThread::getInstance();
-        connect(this, SIGNAL(CommunicationWrite(QByteArray, QByteArray)), engine,
-                SLOT(WriteData(QByteArray, QByteArray)));
-        connect(this, SIGNAL(CommunicationStart(int)), engine, SLOT(UsbNetInit(int)));
-    }
-    void send(const QByteArray &frame, int code) { emit CommunicationWrite(makeAck(code), frame); }
-
-signals:
-    void CommunicationWrite(QByteArray ackTag, QByteArray frame);
-    void CommunicationStart(int type);
-};
-
-// Runs the event loop until `signal` of the engine fires (or 10 s pass).
-template<typename Signal>
-bool waitFor(Signal signal)
+// Runs `action`, then the event loop until `signal` of the engine fires (or
+// 10 s pass). The connection is made before the action: the engine's reply
+// can be emitted before the action returns.
+template<typename Signal, typename Action>
+bool waitFor(Signal signal, Action action)
 {
     QEventLoop loop;
     bool fired = false;
@@ -49,7 +34,9 @@ bool waitFor(Signal signal)
         loop.quit();
     });
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
+    action();
+    if (!fired)
+        loop.exec();
     return fired;
 }
 
@@ -94,9 +81,9 @@ int main(int argc, char *argv[])
     qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
     qputenv("VELMOR_WIFI_PORT", QByteArray::number(emu.port()));
 
-    Sender sender;
-    emit sender.CommunicationStart(2);
-    if (!waitFor(&CommunicationThread::CommunicationCheckout) || !CommunicationThread::deviceConnected) {
+    EngineSender sender;
+    if (!waitFor(&CommunicationThread::CommunicationCheckout, [&] { emit sender.CommunicationStart(2); }) ||
+        !CommunicationThread::deviceConnected) {
         std::printf("link: could not connect to the emulator\n");
         return 1;
     }
@@ -110,13 +97,13 @@ int main(int argc, char *argv[])
         const int ch = i % 8;
         if (i % 2) {
             AllData::ChOUT[ch].Volume = i % 81;
-            sender.send(buildFrame(FrameType::SetVolume, ch), 0x04);
+            sender.sendFrame(buildFrame(FrameType::SetVolume, ch), 0x04);
         } else {
-            sender.send(buildFrame(FrameType::SetBand, ch, 1, i % 15), 0x01);
+            sender.sendFrame(buildFrame(FrameType::SetBand, ch, 1, i % 15), 0x01);
         }
     }
-    sender.send(buildFrame(FrameType::StoreMode, 0, 0, 0), 0xFB);
-    if (!waitFor(&CommunicationThread::ReadyRead)) {
+    if (!waitFor(&CommunicationThread::ReadyRead,
+                 [&] { sender.sendFrame(buildFrame(FrameType::StoreMode, 0, 0, 0), 0xFB); })) {
         std::printf("link: burst not answered\n");
         return 1;
     }
@@ -126,8 +113,8 @@ int main(int argc, char *argv[])
     QList<double> reads;
     for (int i = 0; i < 50; ++i) {
         t.restart();
-        sender.send(buildFrame(FrameType::ReadState), 0xF8);
-        if (!waitFor(&CommunicationThread::ReadyRead)) {
+        if (!waitFor(&CommunicationThread::ReadyRead,
+                     [&] { sender.sendFrame(buildFrame(FrameType::ReadState), 0xF8); })) {
             std::printf("link: state read not answered\n");
             return 1;
         }
@@ -157,5 +144,3 @@ int main(int argc, char *argv[])
     CommunicationThread::shutdown();
     return 0;
 }
-
-#include "link.moc"

@@ -28,8 +28,9 @@ void MyLineEdit::wheelEvent(QWheelEvent *event)
     event->accept();
     if (!focused)
         return;
+    // The turn is the larger of the two deltas, as QWheelEvent::delta() had it.
     const QPoint angle = event->angleDelta();
-    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    const int delta = qAbs(angle.x()) > qAbs(angle.y()) ? angle.x() : angle.y();
     emit Iswheel(delta > 0 ? 0 : 1);
 }
 

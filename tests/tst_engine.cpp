@@ -75,6 +75,21 @@ QByteArray routeFrame(int out, int mask)
     return buildFrame(FrameType::SetRoute, out);
 }
 
+// Puts the access-point variables back as they were (unset ones unset) when
+// a test ends, also when it fails half-way.
+struct AccessPointEnvGuard
+{
+    const bool hadHost = qEnvironmentVariableIsSet("VELMOR_WIFI_HOST");
+    const bool hadPort = qEnvironmentVariableIsSet("VELMOR_WIFI_PORT");
+    const QByteArray host = qgetenv("VELMOR_WIFI_HOST");
+    const QByteArray port = qgetenv("VELMOR_WIFI_PORT");
+    ~AccessPointEnvGuard()
+    {
+        hadHost ? qputenv("VELMOR_WIFI_HOST", host) : qunsetenv("VELMOR_WIFI_HOST");
+        hadPort ? qputenv("VELMOR_WIFI_PORT", port) : qunsetenv("VELMOR_WIFI_PORT");
+    }
+};
+
 } // namespace
 
 class TestEngine : public QObject
@@ -142,7 +157,7 @@ void TestEngine::openReportsAndPolls()
 
 void TestEngine::accessPointFromEnvironment()
 {
-    const QByteArray oldHost = qgetenv("VELMOR_WIFI_HOST"), oldPort = qgetenv("VELMOR_WIFI_PORT");
+    AccessPointEnvGuard guard;
     qputenv("VELMOR_WIFI_HOST", "127.0.0.7");
     qputenv("VELMOR_WIFI_PORT", "4567");
     Rig rig(2);
@@ -152,21 +167,17 @@ void TestEngine::accessPointFromEnvironment()
     qputenv("VELMOR_WIFI_PORT", "4568");
     QMetaObject::invokeMethod(rig.engine.get(), "UsbNetInit", Q_ARG(int, 2));
     QCOMPARE(rig.link.port, 4568);
-    qputenv("VELMOR_WIFI_HOST", oldHost);
-    qputenv("VELMOR_WIFI_PORT", oldPort);
 }
 
 void TestEngine::accessPointDefault()
 {
     // Only a stand-in transport is asked: nothing connects anywhere.
-    const QByteArray oldHost = qgetenv("VELMOR_WIFI_HOST"), oldPort = qgetenv("VELMOR_WIFI_PORT");
+    AccessPointEnvGuard guard;
     qunsetenv("VELMOR_WIFI_HOST");
     qunsetenv("VELMOR_WIFI_PORT");
     Rig rig(2);
     QCOMPARE(rig.link.host, QString::fromLatin1(CommunicationThread::DefaultHost));
     QCOMPARE(rig.link.port, 8080);
-    qputenv("VELMOR_WIFI_HOST", oldHost);
-    qputenv("VELMOR_WIFI_PORT", oldPort);
 }
 
 void TestEngine::sendsAtOnceOrQueues()

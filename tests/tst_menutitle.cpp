@@ -221,6 +221,23 @@ void TestMenuTitle::construction()
     QCOMPARE(texts(transport->menu()->actions()), QStringList({"USB", "WIFI"}));
     for (QAction *a : transport->menu()->actions())
         QVERIFY(!a->isCheckable());
+
+    // The firmware dialog's busy request is relayed, the progress reaches the
+    // dialog, and the title bar and each of its dialogs talk to the engine.
+    auto *upgrade = fresh->findChild<Upgrade *>();
+    QSignalSpy busy(fresh, &MenuTitle::setdisable);
+    emit upgrade->setdisable("busy text");
+    QCOMPARE(busy.size(), 1);
+    QCOMPARE(busy.at(0).at(0).toString(), QString("busy text"));
+    QVERIFY(QObject::disconnect(fresh, SIGNAL(updataStaus(int)), upgrade, SLOT(updataStaus(int))));
+    CommunicationThread *engine = CommunicationThread::getInstance();
+    const QList<QObject *> writers = {fresh, fresh->findChild<RouteSetting *>(), upgrade,
+                                      fresh->findChild<View_Gate *>()};
+    for (QObject *writer : writers)
+        QVERIFY2(QObject::disconnect(writer, SIGNAL(CommunicationWrite(QByteArray, QByteArray)), engine,
+                                     SLOT(WriteData(QByteArray, QByteArray))),
+                 writer->metaObject()->className());
+    QVERIFY(QObject::disconnect(fresh, SIGNAL(CommunicationStart(int)), engine, SLOT(UsbNetInit(int))));
 }
 
 void TestMenuTitle::windowButtons_data()
@@ -453,6 +470,11 @@ void TestMenuTitle::connectButtonLooks()
     QCOMPARE(connectButton->text(), QString("断开"));
     QCOMPARE(connectButton->styleSheet().contains("background-color: rgb(0, 128, 0)"), coloured);
     QCOMPARE(connectButton->styleSheet().isEmpty(), !coloured);
+    const QString connectedLook =
+        "QToolButton{    border-radius:2px;    padding: 1px 2px 1px 2px;      color: rgb(220,220, 220);    border: 1px "
+        "solid rgb(220,220,220);    background-color: rgb(0, 128, 0);}QToolButton:hover{    background-color: rgb(82, "
+        "84, 144);}QToolButton:pressed{     background-color: rgb(49, 49, 117);}";
+    QCOMPARE(connectButton->styleSheet(), coloured ? connectedLook : QString());
 
     // A rebuild keeps the look and shows the text of the link state.
     host->title->retranslate();

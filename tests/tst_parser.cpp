@@ -94,6 +94,10 @@ void TestParser::replies_data()
         << L{padded(hex("F0758F03"))} << makeAck(0x02) << L{} << 0 << false << QByteArray();
     QTest::newRow("session opened forwarded")
         << L{padded(hex("F0758F7F"))} << makeAck(0x7F) << L{hex("7F")} << 0 << true << QByteArray();
+    for (int code : {0x00, 0xF1, 0xF9, 0xFB, 0xFD, 0xFE})
+        QTest::addRow("short reply %02X forwarded", code)
+            << L{padded(FrameHeader + QByteArray(1, char(code)))} << makeAck(code) << L{QByteArray(1, char(code))} << 0
+            << true << QByteArray();
     QTest::newRow("state page") << L{statePage} << makeAck(0xFC) << L{statePage.mid(3, 60)} << 0 << true
                                 << QByteArray();
     QTest::newRow("page completes whatever tag")
@@ -109,6 +113,10 @@ void TestParser::replies_data()
         << L{whole} << makeAck(0xF8) << L{whole.mid(3, 1215)} << 0 << true << QByteArray();
     QTest::newRow("whole reply split, header data inside")
         << L{whole.left(700), whole.mid(700)} << makeAck(0xF8) << L{whole.mid(3, 1215)} << 0 << true << QByteArray();
+    QByteArray badWhole = whole;
+    badWhole[badWhole.size() - 2] = char(badWhole.at(badWhole.size() - 2) + 1);
+    QTest::newRow("whole reply with wrong checksum dropped")
+        << L{badWhole} << makeAck(0xF8) << L{} << 0 << false << QByteArray();
     QTest::newRow("incomplete whole reply kept")
         << L{whole.left(1000)} << makeAck(0xF8) << L{} << 0 << false << whole.left(1000);
     QTest::newRow("hello at the start") << L{padded(HelloReply)} << HelloReply << L{HelloReply} << 0 << true
@@ -119,6 +127,9 @@ void TestParser::replies_data()
                                   << QByteArray();
     QTest::newRow("firmware ack of another block")
         << L{padded(hex("F0395F02"))} << makeUpgradeAck(3) << L{} << 1 << false << QByteArray();
+    QTest::newRow("firmware ack behind a short reply, one read")
+        << L{padded(hex("F0758F7F")) + padded(hex("F0395F03"))} << makeUpgradeAck(3) << L{hex("7F")} << 1 << true
+        << QByteArray();
     QTest::newRow("two short replies in one read") << L{padded(hex("F0758F02")) + padded(hex("F0758FFB"))}
                                                    << makeAck(0x02) << L{hex("FB")} << 0 << true << QByteArray();
     QTest::newRow("reply closer than 64 bytes is swallowed")

@@ -1,8 +1,10 @@
 // The pictures and the two translation catalogues compiled into the program.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QMap>
+#include <QResource>
 #include <QSet>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -56,6 +58,7 @@ private slots:
     void pictures_data();
     void pictures();
     void onlyShownPicturesAreCarried();
+    void storedUncompressed();
 
     void catalogueSources();
     void compiledCataloguesMatchSources_data();
@@ -135,6 +138,21 @@ void TestResources::onlyShownPicturesAreCarried()
     carried.sort();
     expected.sort();
     QCOMPARE(carried, expected);
+}
+
+void TestResources::storedUncompressed()
+{
+    int files = 0;
+    for (const char *root : {":/File/img", ":/translations"}) {
+        QDirIterator it(QLatin1String(root), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QResource resource(it.next());
+            QVERIFY2(resource.isValid(), qPrintable(resource.fileName()));
+            QVERIFY2(resource.compressionAlgorithm() == QResource::NoCompression, qPrintable(resource.fileName()));
+            ++files;
+        }
+    }
+    QVERIFY(files > 2);
 }
 
 void TestResources::catalogueSources()

@@ -263,6 +263,9 @@ void TestWidgets::wheel_data()
     QTest::newRow("towards the user") << true << QPoint(0, -120) << QList<int>{1};
     QTest::newRow("small step up") << true << QPoint(0, 15) << QList<int>{0};
     QTest::newRow("zero counts as down") << true << QPoint(0, 0) << QList<int>{1};
+    // The larger of the two deltas is the turn.
+    QTest::newRow("mostly sideways up") << true << QPoint(120, -8) << QList<int>{0};
+    QTest::newRow("mostly sideways down") << true << QPoint(-120, 8) << QList<int>{1};
     QTest::newRow("unfocused up") << false << QPoint(0, 120) << QList<int>{};
     QTest::newRow("unfocused down") << false << QPoint(0, -120) << QList<int>{};
 }

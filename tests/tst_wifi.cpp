@@ -3,6 +3,7 @@
 // through the same signal and slot names the program's senders use.
 #include "alldata.h"
 #include "communicationthread.h"
+#include "enginesender.h"
 #include "modelreset.h"
 #include "processoremulator.h"
 
@@ -12,34 +13,6 @@
 using namespace communication;
 
 namespace {
-
-// Stands for the program's senders and its main window.
-class Sender : public QObject
-{
-    Q_OBJECT
-public:
-    Sender()
-    {
-        CommunicationThread *engine = CommunicationThread::getInstance();
-        connect(this, SIGNAL(CommunicationWrite(QByteArray, QByteArray)), engine,
-                SLOT(WriteData(QByteArray, QByteArray)));
-        connect(this, SIGNAL(CommunicationStart(int)), engine, SLOT(UsbNetInit(int)));
-        connect(this, SIGNAL(ThreadClose()), engine, SLOT(Close()));
-    }
-    void send(int type, int ch = 0, int b = 0, int c = 0, int tagCode = -1)
-    {
-        const QByteArray frame = buildFrame(type, ch, b, c);
-        // Requests are answered by their command code, parameters (and FF) by byte 5.
-        const int first = static_cast<uint8_t>(frame.at(4));
-        const int code = first >= 0xF1 && first != 0xFF ? first : static_cast<uint8_t>(frame.at(5));
-        emit CommunicationWrite(makeAck(tagCode >= 0 ? tagCode : code), frame);
-    }
-
-signals:
-    void CommunicationWrite(QByteArray ackTag, QByteArray frame);
-    void CommunicationStart(int type);
-    void ThreadClose();
-};
 
 QByteArray hex(const char *h)
 {
@@ -72,7 +45,7 @@ private:
     void connectLink();
 
     std::unique_ptr<ProcessorEmulator> emu;
-    std::unique_ptr<Sender> sender;
+    std::unique_ptr<EngineSender> sender;
     std::unique_ptr<QSignalSpy> checkout, ready;
 };
 
@@ -80,7 +53,7 @@ void TestWifi::initTestCase()
 {
     // Loopback only, whatever the environment says.
     qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
-    sender.reset(new Sender);
+    sender.reset(new EngineSender);
     CommunicationThread *engine = CommunicationThread::getInstance();
     checkout.reset(new QSignalSpy(engine, &CommunicationThread::CommunicationCheckout));
     ready.reset(new QSignalSpy(engine, &CommunicationThread::ReadyRead));

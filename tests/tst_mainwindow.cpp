@@ -1,0 +1,429 @@
+// The main window: the delay display choice kept in "/config.txt", the exit
+// question, moving, minimising and maximising, bringing it to the front, and
+// the busy overlay.
+#include "alldata.h"
+#include "communicationthread.h"
+#include "ctouchviewpeq.h"
+#include "delayview.h"
+#include "dialoganswerer.h"
+#include "mainwindow.h"
+#include "menutitle.h"
+#include "modelreset.h"
+#include "view_channel.h"
+#include "view_eqstaus.h"
+#include "view_gqf.h"
+#include "view_hcut.h"
+#include "view_lcut.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
+#include <QtTest>
+
+using communication::CommunicationThread;
+
+namespace {
+
+QString configPath()
+{
+    return QDir::currentPath() + QStringLiteral("/config.txt");
+}
+
+QByteArray readConfig()
+{
+    QFile f(configPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void writeConfig(const QByteArray &content)
+{
+    QFile f(configPath());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+void sendLanguageChange(QWidget *w)
+{
+    QEvent ev(QEvent::LanguageChange);
+    QApplication::sendEvent(w, &ev);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void cleanupTestCase() { communication::CommunicationThread::shutdown(); }
+    void init()
+    {
+        resetModel();
+        QFile::remove(configPath());
+    }
+
+    void construction();
+    void configChoice_data();
+    void configChoice();
+    void languageChangeKeepsUnitAndRereadsChoice();
+    void englishTexts();
+    void exitQuestion_data();
+    void exitQuestion();
+    void exitQuestionDefaultsToCancel();
+    void wiring();
+    void titlePullMovesByDelta();
+    void windowChange_data();
+    void windowChange();
+    void activateWindowRestoresOnlyPlainMinimised_data();
+    void activateWindowRestoresOnlyPlainMinimised();
+    void busyOverlayCoversWindow();
+};
+
+void TestMainWindow::construction()
+{
+    MainWindow w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("VEL_MOR_V2.6"));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(w.size(), QSize(1250, 700));
+    // Start-up defaults applied, and the constructor's choice of the picture mode.
+    QCOMPARE(AllData::ChOUT[6].BandCount, 15);
+    QCOMPARE(w.findChild<QComboBox *>("comboBox_delay_Type")->currentIndex(), 1);
+    QVERIFY(!w.findChild<QLabel *>("busyOverlay")->isVisible());
+    // Every frame the editors are placed in exists.
+    for (const char *name : {"widget_LCut", "widget_HCut", "widget_EQStaus", "widget_GQF", "widget_CH", "widget_Delay",
+                             "widget_Chart", "widget_MenuTitle"})
+        QVERIFY2(w.findChild<QWidget *>(name), name);
+}
+
+void TestMainWindow::configChoice_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("index");
+    QTest::newRow("missing") << false << QByteArray() << 0;
+    QTest::newRow("00") << true << QByteArray(1, '\x00') << 0;
+    QTest::newRow("01") << true << QByteArray(1, '\x01') << 1;
+    // "0a" is no decimal number.
+    QTest::newRow("0A") << true << QByteArray(1, '\x0A') << 0;
+    // "10" reads as ten: no entry, no selection.
+    QTest::newRow("10") << true << QByteArray(1, '\x10') << -1;
+    QTest::newRow("empty") << true << QByteArray() << 0;
+}
+
+void TestMainWindow::configChoice()
+{
+    QFETCH(bool, present);
+    QFETCH(QByteArray, content);
+    QFETCH(int, index);
+    if (present)
+        writeConfig(content);
+    MainWindow w;
+    auto *combo = w.findChild<QComboBox *>("comboBox_delay_Type");
+    QCOMPARE(combo->currentIndex(), 1);
+    sendLanguageChange(&w);
+    QCOMPARE(combo->currentIndex(), index);
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(0), QStringLiteral("参数延时"));
+    QCOMPARE(combo->itemText(1), QStringLiteral("图示延时"));
+    // Reading never changes the file; a missing one is created empty.
+    QCOMPARE(readConfig(), content);
+}
+
+void TestMainWindow::languageChangeKeepsUnitAndRereadsChoice()
+{
+    writeConfig(QByteArray(1, '\x01'));
+    MainWindow w;
+    sendLanguageChange(&w);
+    auto *unit = w.findChild<QComboBox *>("comboBox_uint");
+    auto *type = w.findChild<QComboBox *>("comboBox_delay_Type");
+    unit->setCurrentIndex(2);
+    type->setCurrentIndex(0);
+    sendLanguageChange(&w);
+    QCOMPARE(unit->currentIndex(), 2);
+    QCOMPARE(unit->itemText(2), QStringLiteral("单位：inch"));
+    // The stored choice replaces the one made since.
+    QCOMPARE(type->currentIndex(), 1);
+}
+
+void TestMainWindow::englishTexts()
+{
+    MainWindow w;
+    QTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    // Loading into the installed translator posts the language change.
+    QVERIFY(translator.load(QStringLiteral(":/translations/en.qm")));
+    auto *type = w.findChild<QComboBox *>("comboBox_delay_Type");
+    auto *unit = w.findChild<QComboBox *>("comboBox_uint");
+    QTRY_COMPARE(type->itemText(0), QStringLiteral("Parameter"));
+    QCOMPARE(type->itemText(1), QStringLiteral("Graphic"));
+    QCOMPARE(unit->itemText(0), QStringLiteral("Unit:ms"));
+    QCOMPARE(unit->itemText(2), QStringLiteral("Unit:inch"));
+
+    DialogAnswerer answerer;
+    answerer.queue(QStringLiteral("CANCEL"));
+    w.show();
+    QVERIFY(!w.close());
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("System"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("\nWhether to close this software?\n"));
+    QCoreApplication::removeTranslator(&translator);
+}
+
+void TestMainWindow::exitQuestion_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel, no file") << QStringLiteral("取消") << QByteArray("<missing>") << 1 << QByteArray("\x01", 1)
+                                     << false;
+    QTest::newRow("ok, no file") << QStringLiteral("确定") << QByteArray("<missing>") << 0 << QByteArray("\x00", 1)
+                                 << true;
+    // Written at offset 0 without truncation: later bytes stay.
+    QTest::newRow("ok, longer file") << QStringLiteral("确定") << QByteArray("\x00\x05\x07", 3) << 1
+                                     << QByteArray("\x01\x05\x07", 3) << true;
+}
+
+void TestMainWindow::exitQuestion()
+{
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, before);
+    QFETCH(int, choice);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, closes);
+    if (before != "<missing>")
+        writeConfig(before);
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.findChild<QComboBox *>("comboBox_delay_Type")->setCurrentIndex(choice);
+    QSignalSpy writes(&w, &MainWindow::CommunicationWrite);
+    DialogAnswerer answerer;
+    answerer.queue(answer);
+
+    const bool closed = w.close();
+
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].className, QStringLiteral("QMessageBox"));
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("系统"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("\n你确定要退出系统？\n"));
+    QCOMPARE(answerer.seen[0].buttons.size(), 2);
+    QVERIFY(answerer.seen[0].buttons.contains(QStringLiteral("确定")));
+    QVERIFY(answerer.seen[0].buttons.contains(QStringLiteral("取消")));
+    QCOMPARE(readConfig(), after);
+    QCOMPARE(closed, closes);
+    QCOMPARE(w.isVisible(), !closes);
+    if (closes) {
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes[0][0].toByteArray(), QByteArray::fromHex("F0758F00"));
+        QCOMPARE(writes[0][1].toByteArray(), QByteArray::fromHex("F0758F03FF00FF"));
+    } else {
+        QCOMPARE(writes.size(), 0);
+    }
+}
+
+void TestMainWindow::exitQuestionDefaultsToCancel()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy writes(&w, &MainWindow::CommunicationWrite);
+    QString defaultText;
+    bool openAfterEscape = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        // No escape button: Escape leaves the question open; Return presses the default.
+        QTest::keyClick(box, Qt::Key_Escape);
+        openAfterEscape = box->isVisible();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start(10);
+    QVERIFY(!w.close());
+    QCOMPARE(defaultText, QStringLiteral("取消"));
+    QVERIFY(openAfterEscape);
+    QVERIFY(w.isVisible());
+    QCOMPARE(writes.size(), 0);
+}
+
+void TestMainWindow::wiring()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *title = w.findChild<MenuTitle *>("widget_MenuTitle");
+    auto *delay = w.findChild<DelayView *>("widget_Delay");
+    auto *channel = w.findChild<View_Channel *>();
+    auto *eq = w.findChild<View_EQStaus *>();
+    auto *bands = w.findChild<View_GQF *>();
+    auto *lowPass = w.findChild<View_HCut *>();
+    auto *highPass = w.findChild<View_LCut *>();
+    auto *watchdog = w.findChild<QTimer *>("watchdog");
+    auto *overlay = w.findChild<QLabel *>("busyOverlay");
+    CommunicationThread *engine = CommunicationThread::getInstance();
+    QVERIFY(title && delay && channel && eq && bands && lowPass && highPass && watchdog);
+    // Each editor sits in its own frame.
+    QCOMPARE(channel->parentWidget()->objectName(), QStringLiteral("widget_CH"));
+    QCOMPARE(eq->parentWidget()->objectName(), QStringLiteral("widget_EQStaus"));
+    QCOMPARE(bands->parentWidget()->objectName(), QStringLiteral("widget_GQF"));
+    QCOMPARE(lowPass->parentWidget()->objectName(), QStringLiteral("widget_HCut"));
+    QCOMPARE(highPass->parentWidget()->objectName(), QStringLiteral("widget_LCut"));
+
+    // The title bar's requests reach the window at once.
+    w.move(100, 120);
+    const QPoint start = w.frameGeometry().topLeft();
+    emit title->titlePull(QPoint(5, 6));
+    QCOMPARE(w.frameGeometry().topLeft(), start + QPoint(5, 6));
+    emit title->setdisable(QStringLiteral("正在连接中"));
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), QStringLiteral("正在连接中"));
+    emit title->hidedisable();
+    QVERIFY(!overlay->isVisible());
+    watchdog->start(6000);
+    emit title->closeConnect();
+    QVERIFY(!watchdog->isActive());
+    QSignalSpy relayed(title, &MenuTitle::updataStaus);
+    emit w.updataStaus(40);
+    QCOMPARE(relayed.size(), 1);
+    QCOMPARE(relayed[0][0].toInt(), 40);
+    emit title->windowChange(1);
+    QTRY_VERIFY(w.isMaximized());
+
+    // The engine's reports reach the window's slots.
+    {
+        DialogAnswerer answerer;
+        emit engine->ReadyRead(QByteArray::fromHex("FB"));
+        emit engine->CommunicationCheckout(-4);
+        QCOMPARE(answerer.seen.size(), 2);
+        QCOMPARE(answerer.seen[0].text, QStringLiteral("模式保存完成！"));
+        QCOMPARE(answerer.seen[1].text, QStringLiteral("网络连接超时，请检查你的网络连接！"));
+    }
+
+    // Every other connection exists (disconnecting reports it).
+    QVERIFY(QObject::disconnect(title, &MenuTitle::refreshData, &w, &MainWindow::refreshAll));
+    QVERIFY(QObject::disconnect(title, &MenuTitle::closeConnect, &w, &MainWindow::closeConnect));
+    QVERIFY(QObject::disconnect(eq, &View_EQStaus::ResetEQ, bands, &View_GQF::updataview));
+    QVERIFY(QObject::disconnect(eq, &View_EQStaus::FreqMode, highPass, &View_LCut::refresh));
+    QVERIFY(QObject::disconnect(eq, &View_EQStaus::FreqMode, lowPass, &View_HCut::refresh));
+    QVERIFY(QObject::disconnect(eq, &View_EQStaus::EqMode, bands, &View_GQF::EqMode));
+    QVERIFY(QObject::disconnect(eq, &View_EQStaus::EqByPass, bands, &View_GQF::updataview));
+    QVERIFY(QObject::disconnect(eq, &View_EQStaus::LabelChange, channel, &View_Channel::translateUI));
+    QVERIFY(QObject::disconnect(bands, &View_GQF::GeqStaus, eq, &View_EQStaus::refresh));
+    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, bands, &View_GQF::refresh));
+    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, lowPass, &View_HCut::refresh));
+    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, highPass, &View_LCut::refresh));
+    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, eq, &View_EQStaus::refresh));
+    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, delay, &DelayView::setCurrentSelect));
+    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, bands, &View_GQF::refresh));
+    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, lowPass, &View_HCut::refresh));
+    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, highPass, &View_LCut::refresh));
+    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, eq, &View_EQStaus::refresh));
+    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, channel, &View_Channel::refresh));
+    QVERIFY(QObject::disconnect(engine, SIGNAL(updataFile()), &w, SLOT(UpgradeFile())));
+    QVERIFY(QObject::disconnect(&w, SIGNAL(CommunicationWrite(QByteArray, QByteArray)), engine,
+                                SLOT(WriteData(QByteArray, QByteArray))));
+    QVERIFY(QObject::disconnect(&w, SIGNAL(ThreadClose()), engine, SLOT(Close())));
+    QVERIFY(QObject::disconnect(watchdog, SIGNAL(timeout()), &w, SLOT(timeDetectionConnStatus())));
+    QVERIFY(QObject::disconnect(&w, &MainWindow::export_Batch, title, &MenuTitle::export_Batch_slot));
+    QVERIFY(QObject::disconnect(&w, &MainWindow::import_Batch, title, &MenuTitle::import_Batch_slot));
+    QVERIFY(QObject::disconnect(&w, &MainWindow::export_Full, title, &MenuTitle::export_Full_slot));
+}
+
+void TestMainWindow::titlePullMovesByDelta()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.move(100, 120);
+    const QPoint start = w.frameGeometry().topLeft();
+    w.titlePull(QPoint(15, -7));
+    QCOMPARE(w.frameGeometry().topLeft(), start + QPoint(15, -7));
+    w.titlePull(QPoint(-40, 3));
+    QCOMPARE(w.frameGeometry().topLeft(), start + QPoint(-25, -4));
+}
+
+void TestMainWindow::windowChange_data()
+{
+    QTest::addColumn<QList<int>>("ways");
+    QTest::addColumn<int>("state");
+    QTest::newRow("minimise") << QList<int>{0} << int(Qt::WindowMinimized);
+    QTest::newRow("maximise") << QList<int>{1} << int(Qt::WindowMaximized);
+    QTest::newRow("maximise, restore") << QList<int>{1, 1} << int(Qt::WindowNoState);
+    QTest::newRow("unknown way") << QList<int>{3, -1} << int(Qt::WindowNoState);
+}
+
+void TestMainWindow::windowChange()
+{
+    QFETCH(QList<int>, ways);
+    QFETCH(int, state);
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int way : ways)
+        w.windowChange(way);
+    QTRY_COMPARE(int(w.windowState()), state);
+    QVERIFY(w.isVisible());
+
+    // The close button leads to the exit question.
+    DialogAnswerer answerer;
+    answerer.queue(QStringLiteral("取消"));
+    w.windowChange(2);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("系统"));
+    QVERIFY(w.isVisible());
+}
+
+void TestMainWindow::activateWindowRestoresOnlyPlainMinimised_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("minimised") << int(Qt::WindowMinimized) << int(Qt::WindowNoState);
+    QTest::newRow("minimised from maximised")
+        << int(Qt::WindowMinimized | Qt::WindowMaximized) << int(Qt::WindowMinimized | Qt::WindowMaximized);
+    QTest::newRow("maximised") << int(Qt::WindowMaximized) << int(Qt::WindowMaximized);
+}
+
+void TestMainWindow::activateWindowRestoresOnlyPlainMinimised()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setWindowState(Qt::WindowStates(before));
+    QCOMPARE(int(w.windowState()), before);
+    w.activateWindow();
+    QCOMPARE(int(w.windowState()), after);
+}
+
+void TestMainWindow::busyOverlayCoversWindow()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *overlay = w.findChild<QLabel *>("busyOverlay");
+    w.resize(1300, 760);
+    w.showBusy(QStringLiteral("正在连接中"));
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), QStringLiteral("正在连接中"));
+    QCOMPARE(overlay->geometry(), QRect(0, 0, 1300, 760));
+    // Above every other child of the window.
+    QCOMPARE(w.children().last(), overlay);
+    w.hidedisable_slot();
+    QVERIFY(!overlay->isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
