@@ -351,6 +351,17 @@ void MainWindow::finishStateRead(const QByteArray &state)
         message(trLabel("错误！"), trLabel("数据出错"), 0);
 }
 
+void MainWindow::finishModeRecall(const QByteArray &blob)
+{
+    busyOverlay->hide();
+    const bool loaded = loadMode(blob);
+    refreshAll();
+    if (loaded)
+        message(trLabel("完成！"), trLabel("模式调用完成！"), 1);
+    else
+        message(trLabel("错误！"), trLabel("数据出错"), 0);
+}
+
 void MainWindow::CommunicationCheckout(int status)
 {
     switch (status) {
@@ -453,16 +464,9 @@ void MainWindow::CommunicationData(QByteArray payload)
         ++AllData::CurrentMode;
         emit export_Full();
         break;
-    case 0xF7: {
-        busyOverlay->hide();
-        const bool loaded = loadMode(payload.mid(3));
-        refreshAll();
-        if (loaded)
-            message(trLabel("完成！"), trLabel("模式调用完成！"), 1);
-        else
-            message(trLabel("错误！"), trLabel("数据出错"), 0);
+    case 0xF7:
+        finishModeRecall(payload.mid(3));
         break;
-    }
     case 0xF8:
         finishStateRead(payload.mid(3));
         break;
@@ -474,13 +478,7 @@ void MainWindow::CommunicationData(QByteArray payload)
             break;
         AllData::PageBuffer.append(dataFrom3(payload, len8 - 2));
         if (page == 20) {
-            busyOverlay->hide();
-            const bool loaded = loadMode(AllData::PageBuffer);
-            refreshAll();
-            if (loaded)
-                message(trLabel("完成！"), trLabel("模式调用完成！"), 1);
-            else
-                message(trLabel("错误！"), trLabel("数据出错"), 0);
+            finishModeRecall(AllData::PageBuffer);
         } else {
             AllData::LastPage = page;
             emit CommunicationWrite(makeAck(0xFA),

@@ -74,6 +74,7 @@ private:
     void message(const QString &title, const QString &text, int kind);
     void requestState();
     void finishStateRead(const QByteArray &state);
+    void finishModeRecall(const QByteArray &blob);
     void firmwareReady();
 
     Ui::MainWindow *ui;

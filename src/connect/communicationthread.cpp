@@ -113,14 +113,11 @@ bool bodySumMatches(const QByteArray &buffer, int body, int len)
 // a reply header cut off by the read; kept for the next read.
 int headerPrefixAtEnd(const QByteArray &buffer)
 {
-    static const QByteArray frameHead = QByteArray::fromHex("F0758F");
-    static const QByteArray upgradeHead = QByteArray::fromHex("F0395F");
-    static const QByteArray helloHead = QByteArray::fromHex("F00629");
     for (int keep = qMin(2, buffer.size()); keep > 0; --keep) {
         const QByteArray tail = buffer.right(keep);
         // The hello reply counts only at the very start of the buffer.
-        if (frameHead.startsWith(tail) || upgradeHead.startsWith(tail) ||
-            (keep == buffer.size() && helloHead.startsWith(tail)))
+        if (FrameHeader.startsWith(tail) || UpgradeAckHeader.startsWith(tail) ||
+            (keep == buffer.size() && HelloReply.startsWith(tail)))
             return keep;
     }
     return 0;
@@ -144,9 +141,9 @@ int wifiPort()
 CommunicationThread::CommunicationThread(bool detached, CommunicationManage::TransportMaker maker)
     : detached(detached)
     , transportMaker(std::move(maker))
-    , helloTag(QByteArray::fromHex("F00629"))
-    , upgradeHeader(QByteArray::fromHex("F0395F"))
-    , frameHeader(QByteArray::fromHex("F0758F"))
+    , helloTag(HelloReply)
+    , upgradeHeader(UpgradeAckHeader)
+    , frameHeader(FrameHeader)
 {
     if (detached) {
         frameQueue.clear();
