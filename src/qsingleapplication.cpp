@@ -1,6 +1,5 @@
 #include "qsingleapplication.h"
 
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTextStream>
