@@ -1,0 +1,73 @@
+#include "filedialogstub.h"
+
+#include "filedialogs.h"
+
+namespace {
+FileDialogStub *activeStub = nullptr;
+}
+
+struct FileDialogStubCalls
+{
+    static QString answer(FileDialogStub::Call call)
+    {
+        FileDialogStub *s = activeStub;
+        QMutexLocker lock(&s->mutex);
+        s->seen.append(call);
+        return s->names.isEmpty() ? QString() : s->names.takeFirst();
+    }
+    static QString open(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+    {
+        FileDialogStub::Call call;
+        call.parent = parent;
+        call.caption = caption;
+        call.dir = dir;
+        call.filter = filter;
+        return answer(call);
+    }
+    static QString save(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
+                        const QString &defaultSuffix)
+    {
+        FileDialogStub::Call call;
+        call.save = true;
+        call.parent = parent;
+        call.caption = caption;
+        call.dir = dir;
+        call.filter = filter;
+        call.defaultSuffix = defaultSuffix;
+        return answer(call);
+    }
+};
+
+namespace {
+const FileDialogs::Api stubApi = {FileDialogStubCalls::open, FileDialogStubCalls::save};
+}
+
+FileDialogStub::FileDialogStub()
+{
+    activeStub = this;
+    FileDialogs::setApi(&stubApi);
+}
+
+FileDialogStub::~FileDialogStub()
+{
+    FileDialogs::setApi(nullptr);
+    activeStub = nullptr;
+}
+
+void FileDialogStub::queue(const QString &name)
+{
+    QMutexLocker lock(&mutex);
+    names.append(name);
+}
+
+QList<FileDialogStub::Call> FileDialogStub::calls() const
+{
+    QMutexLocker lock(&mutex);
+    return seen;
+}
+
+void FileDialogStub::clearCalls()
+{
+    QMutexLocker lock(&mutex);
+    seen.clear();
+}
