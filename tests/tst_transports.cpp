@@ -28,6 +28,8 @@ private slots:
     void dispatcherCloseResetsType();
     void netRoundTripOverLoopback();
     void netOpenFailsWithoutListener();
+    void netReportsLostConnectionOnce_data();
+    void netReportsLostConnectionOnce();
 };
 
 void TestTransports::usbWritePadsToOneReport_data()
@@ -233,6 +235,54 @@ void TestTransports::netOpenFailsWithoutListener()
     CommunicationManage manage;
     QVERIFY(!manage.openNet(QStringLiteral("127.0.0.1"), port));
     QCOMPARE(manage.getConnectionType(), -1);
+}
+
+void TestTransports::netReportsLostConnectionOnce_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("peer closes") << "close" << 1;
+    QTest::newRow("peer resets") << "abort" << 1;
+    QTest::newRow("our own close") << "own" << 0;
+}
+
+void TestTransports::netReportsLostConnectionOnce()
+{
+    QFETCH(QString, end);
+    QFETCH(int, reports);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    CommunicationManage manage; // the real network transport, relayed by the dispatcher
+    QSignalSpy dropped(&manage, &CommunicationManage::Dropped);
+    QVERIFY(manage.openNet(QStringLiteral("127.0.0.1"), server.serverPort()));
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket *peer = server.nextPendingConnection();
+
+    // Reads that time out with nothing to read are no loss.
+    manage.setReadWait(20);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(manage.read(), QByteArray());
+    QCOMPARE(dropped.count(), 0);
+
+    if (end == "close")
+        peer->disconnectFromHost();
+    else if (end == "abort")
+        peer->abort();
+    else
+        manage.close();
+    const bool reported = QTest::qWaitFor(
+        [&] {
+            manage.read();
+            return dropped.count() > 0;
+        },
+        reports ? 5000 : 300);
+    QCOMPARE(reported, reports > 0);
+    QCOMPARE(dropped.count(), reports);
+    QVERIFY(!manage.isOpen());
+    manage.read();
+    manage.write(QByteArray::fromHex("F041"));
+    manage.close();
+    QCOMPARE(dropped.count(), reports);
 }
 
 QTEST_GUILESS_MAIN(TestTransports)
