@@ -25,6 +25,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     curve = new CTouchViewPEQ;
     // Small, so an input costs milliseconds; the paths are those of any size.
     curve->resize(320, 160);
+    // Fonts, style and pixmap caches are made on first use and kept: make
+    // them here, so they are not taken for leaks of the first input.
+    window->refreshAll();
+    window->grab();
+    curve->grab();
+    QCoreApplication::processEvents();
     return 0;
 }
 
