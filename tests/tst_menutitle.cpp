@@ -82,6 +82,15 @@ void flushEvents()
     }
 }
 
+// A mode entry clicked while no processor is connected: the one error
+// message, by default in the Chinese catalogue's wording.
+void checkRefused(const DialogAnswerer &answerer, const QString &title = "错误", const QString &text = "请先连接到设备")
+{
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.at(0).title, title);
+    QCOMPARE(answerer.seen.at(0).text, text);
+}
+
 // Waits until the engine has handled every request queued to it so far.
 void drainEngine()
 {
@@ -547,8 +556,13 @@ void TestMenuTitle::currentModeMarked()
     QCOMPARE(checked(recall), QList<int>({3}));
     QCOMPARE(checked(store), QList<int>({3}));
 
-    // A click moves the mark within its group only.
-    recall->actions().at(1)->trigger();
+    // A click moves the mark within its group only (the recall itself is
+    // refused: no processor is connected).
+    {
+        DialogAnswerer answerer;
+        recall->actions().at(1)->trigger();
+        checkRefused(answerer);
+    }
     QCOMPARE(checked(recall), QList<int>({1}));
     QCOMPARE(checked(store), QList<int>({3}));
 
@@ -593,8 +607,11 @@ void TestMenuTitle::rebuildsKeepOneCallPerClick()
 
     QActionGroup *recallGroup = groupOf(recall->title());
     QSignalSpy spy(recallGroup, &QActionGroup::triggered);
+    DialogAnswerer answerer;
     recall->actions().at(2)->trigger();
     QCOMPARE(spy.size(), 1);
+    // One call of the recall: one refusal while no processor is connected.
+    checkRefused(answerer);
     QCOMPARE(spy.at(0).at(0).value<QAction *>(), recall->actions().at(2));
 }
 
@@ -740,8 +757,10 @@ void TestMenuTitle::languageSwitchFromInsideMenuClick()
     // The new menus work: one entry, one group emission.
     QMenu *recall = sceneMenu()->actions().at(0)->menu();
     QSignalSpy spy(groupOf(recall->title()), &QActionGroup::triggered);
+    DialogAnswerer answerer;
     recall->actions().at(0)->trigger();
     QCOMPARE(spy.size(), 1);
+    checkRefused(answerer, "error", "Please connect to the device first");
     QVERIFY(settingMenu()->actions().at(0)->menu()->actions().at(1)->isChecked());
 }
 
