@@ -5,6 +5,8 @@
 #include "netcommunication.h"
 #include "usbcommunication.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -22,6 +24,7 @@ private slots:
     void usbReadReturnsOneReport();
     void usbReadFailureLosesDevice();
     void usbReadUnopened();
+    void udevRuleNamesTheOpenedDevice();
     void dispatcherOpenNetRefuses_data();
     void dispatcherOpenNetRefuses();
     void dispatcherDropsTrafficAfterLoss();
@@ -68,6 +71,31 @@ void TestTransports::usbOpen()
     hid.setPresent(false);
     QVERIFY(!usb.open());
     QVERIFY(!usb.isOpen());
+}
+
+void TestTransports::udevRuleNamesTheOpenedDevice()
+{
+    HidStub hid;
+    usbcommunication usb;
+    QVERIFY(usb.open());
+    const auto hex4 = [](unsigned short id) { return QString::number(id, 16).rightJustified(4, '0'); };
+
+    const QString name = QStringLiteral("69-velmor.rules");
+    QFile rules(QStringLiteral(VELMOR_SOURCE_DIR "/packaging/linux/") + name);
+    QVERIFY(rules.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(rules.readAll()).split('\n')) {
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith('#'))
+            lines << line.trimmed();
+    }
+    QCOMPARE(lines.size(), 1);
+    const QStringList keys = lines[0].split(QRegularExpression(QStringLiteral(",\\s*")));
+    QCOMPARE(keys, QStringList({QStringLiteral("KERNEL==\"hidraw*\""),
+                                QStringLiteral("ATTRS{idVendor}==\"%1\"").arg(hex4(hid.openedVendor())),
+                                QStringLiteral("ATTRS{idProduct}==\"%1\"").arg(hex4(hid.openedProduct())),
+                                QStringLiteral("TAG+=\"uaccess\"")}));
+    // udev reads the rules in name order; the seat rules act on the tag.
+    QVERIFY(name < QStringLiteral("73-seat-late.rules"));
 }
 
 void TestTransports::usbOpenTwiceClosesAndFails()
