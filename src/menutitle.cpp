@@ -3,6 +3,7 @@
 
 #include "alldata.h"
 #include "communicationthread.h"
+#include "filedialogs.h"
 #include "promptdialog.h"
 #include "routesetting.h"
 #include "upgrade.h"
@@ -10,6 +11,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -28,6 +32,55 @@ const char ConnectedLook[] =
     "84, 144);}QToolButton:pressed{     background-color: rgb(49, 49, 117);}";
 
 const char SettingsFile[] = "./translations/user.ini";
+
+// Whole-device file: six records of the marker, the mode index and the mode.
+constexpr int RecordSize = 3 + 1 + ModeBlobSize;
+constexpr int DeviceFileSize = AllData::ModeCount * RecordSize;
+
+const char FileDir[] = "data";
+
+// The mode number 1..6 of a mode entry: the last character of its text
+// ("模式4", "Mode4"); 0 for anything else.
+int entryNumber(const QAction *entry)
+{
+    if (!entry)
+        return 0;
+    bool ok = false;
+    const int n = entry->text().right(1).toInt(&ok);
+    return ok && n >= 1 && n <= AllData::ModeCount ? n : 0;
+}
+
+// A save name as the dialog's default suffix makes it: a name without a
+// suffix gets it, as not every platform's dialog adds it.
+QString withSuffix(const QString &name, const QString &suffix)
+{
+    const QFileInfo info(name);
+    return info.suffix().isEmpty() && !info.isDir() ? name + QLatin1Char('.') + suffix : name;
+}
+
+// At most `limit` bytes of a file; empty when it cannot be opened. Reading
+// one byte more than a valid file holds is enough to refuse a larger one.
+QByteArray readAtMost(const QString &name, int limit)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray data = file.read(limit);
+    file.close();
+    return data;
+}
+
+// Writes `data` over the file's contents; the number of bytes written, -1
+// when the file cannot be opened.
+qint64 writeWhole(const QString &name, const QByteArray &data)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    const qint64 written = file.write(data);
+    file.close();
+    return written;
+}
 
 } // namespace
 
@@ -242,23 +295,200 @@ void MenuTitle::mouseMoveEvent(QMouseEvent *event)
     dragOrigin[1] = now.y();
 }
 
-// Whole-device transfers, mode recall and store, parameter files and the
-// factory reset are filled in with their own features.
-void MenuTitle::export_Batch_slot() {}
-void MenuTitle::import_Batch_slot() {}
-void MenuTitle::export_Full_slot() {}
+bool MenuTitle::requireConnection()
+{
+    if (CommunicationThread::deviceConnected)
+        return true;
+    showMessage(QLabel::tr("错误"), QLabel::tr("请连接到设备"), 0);
+    return false;
+}
+
+void MenuTitle::showMessage(const QString &title, const QString &text, int kind)
+{
+    promptDialog->setMessage(title, text, kind);
+    promptDialog->exec();
+}
+
+void MenuTitle::export_Batch_slot()
+{
+    AllData::LastPage = -1;
+    if (AllData::CurrentMode > 5) {
+        AllData::CurrentMode = 0;
+        exportAllToFile();
+        return;
+    }
+    emit CommunicationWrite(makeAck(0xF2), buildFrame(FrameType::ExportModePage, AllData::CurrentMode, 0));
+}
+
+void MenuTitle::export_Full_slot()
+{
+    AllData::LastPage = -1;
+    if (AllData::CurrentMode > 5) {
+        AllData::CurrentMode = 0;
+        exportAllToFile();
+        return;
+    }
+    emit CommunicationWrite(makeAck(0xF3), buildFrame(FrameType::ExportMode));
+}
+
+void MenuTitle::import_Batch_slot()
+{
+    AllData::ChunkIndex = 0;
+    if (AllData::CurrentMode > 5) {
+        AllData::CurrentMode = 0;
+        emit refreshData();
+        emit hidedisable();
+        showMessage(QLabel::tr("完成！"), QLabel::tr("整机模式导入完成"), 1);
+        return;
+    }
+    emit CommunicationWrite(makeAck(0xF1), buildFrame(FrameType::ImportChunk, AllData::CurrentMode, 2, 0));
+}
+
+void MenuTitle::exportAllToFile()
+{
+    QString name = FileDialogs::saveFileName(this, QLabel::tr("保存数据"), QString::fromLatin1(FileDir),
+                                             tr("Kelvo Files(*.allkv)"), QStringLiteral("allkv"));
+    if (!name.isEmpty()) {
+        name = withSuffix(name, QStringLiteral("allkv"));
+        for (int k = 0; k < AllData::ModeCount; ++k) {
+            deviceFileBuffer.append(fileRecordMarker);
+            deviceFileBuffer.append(char(k));
+            deviceFileBuffer.append(AllData::ModeData[k]);
+        }
+        const qint64 written = writeWhole(name, deviceFileBuffer);
+        qDebug() << "[menutitle] whole-device file" << name << "written" << written << "of" << deviceFileBuffer.size();
+        if (written == DeviceFileSize)
+            showMessage(QLabel::tr("完成！"), QLabel::tr("数据保存完成!"), 1);
+        else
+            showMessage(QLabel::tr("错误！"), QLabel::tr("数据出错"), 0);
+    }
+    emit hidedisable();
+}
 
 void MenuTitle::Gate_Slot()
 {
     gateDialog->exec();
 }
 
-void MenuTitle::LoadMode(QAction *) {}
-void MenuTitle::SaveMode(QAction *) {}
-void MenuTitle::LoadPC() {}
-void MenuTitle::SavePC() {}
-void MenuTitle::LoadAllPC() {}
-void MenuTitle::SaveAllPC() {}
+void MenuTitle::LoadMode(QAction *action)
+{
+    if (!requireConnection())
+        return;
+    const int n = entryNumber(action);
+    if (n == 0)
+        return;
+    AllData::PageBuffer.clear();
+    AllData::LastPage = -1;
+    AllData::CurrentMode = n - 1;
+    if (CommunicationThread::getInstance()->transportType() == 3)
+        emit CommunicationWrite(makeAck(0xFA), buildFrame(FrameType::RecallModePage, AllData::CurrentMode, 0));
+    else
+        emit CommunicationWrite(makeAck(0xF7), buildFrame(FrameType::RecallMode));
+    emit setdisable(QLabel::tr("模式调用中，请稍等！"));
+}
+
+void MenuTitle::SaveMode(QAction *action)
+{
+    if (!requireConnection())
+        return;
+    const int n = entryNumber(action);
+    if (n == 0)
+        return;
+    // Only the slot number goes out: the processor stores its own current settings.
+    emit CommunicationWrite(makeAck(0xFB), buildFrame(FrameType::StoreMode, 0, 0, n - 1));
+}
+
+void MenuTitle::SavePC()
+{
+    if (!requireConnection())
+        return;
+    QString name = FileDialogs::saveFileName(this, QLabel::tr("保存数据"), QString::fromLatin1(FileDir),
+                                             tr("Kelvo Files(*.kv)"), QStringLiteral("kv"));
+    if (name.isEmpty())
+        return;
+    name = withSuffix(name, QStringLiteral("kv"));
+    const qint64 written = writeWhole(name, serializeMode());
+    qDebug() << "[menutitle] mode file" << name << "written" << written;
+    if (written == ModeBlobSize)
+        showMessage(QLabel::tr("完成！"), QLabel::tr("数据保存完成!"), 1);
+    else
+        showMessage(QLabel::tr("错误！"), QLabel::tr("数据出错"), 0);
+}
+
+void MenuTitle::LoadPC()
+{
+    if (!requireConnection())
+        return;
+    const QString name =
+        FileDialogs::openFileName(this, QLabel::tr("打开数据"), QString::fromLatin1(FileDir), tr("Kelvo Files(*.kv)"));
+    if (name.isEmpty())
+        return;
+    AllData::ImportData = readAtMost(name, ModeBlobSize + 1);
+    qDebug() << "[menutitle] mode file" << name << "read" << AllData::ImportData.size();
+    if (AllData::ImportData.size() != ModeBlobSize) {
+        AllData::ImportData.clear();
+        showMessage(QLabel::tr("错误！"), QLabel::tr("数据出错"), 0);
+        return;
+    }
+    AllData::ChunkIndex = 0;
+    loadMode(AllData::ImportData);
+    emit refreshData();
+    // Each chunk frame takes its bytes out of ImportData; the dispatcher sends the rest.
+    emit CommunicationWrite(makeAck(0xFD), buildFrame(FrameType::ImportChunk, 0, 1, 0));
+    emit setdisable(QLabel::tr("数据下载中，请稍等！"));
+}
+
+void MenuTitle::LoadAllPC()
+{
+    if (!requireConnection())
+        return;
+    const QString name = FileDialogs::openFileName(this, QLabel::tr("打开数据"), QString::fromLatin1(FileDir),
+                                                   tr("Kelvo Files(*.allkv)"));
+    if (name.isEmpty())
+        return;
+    AllData::ImportData = readAtMost(name, DeviceFileSize + 1);
+    qDebug() << "[menutitle] whole-device file" << name << "read" << AllData::ImportData.size();
+
+    // The whole file is checked before anything starts: its size and a
+    // marker at the head of every record. The records are read from those
+    // places, so a mode holding the marker's bytes shifts nothing.
+    bool valid = AllData::ImportData.size() == DeviceFileSize;
+    for (int k = 0; valid && k < AllData::ModeCount; ++k)
+        valid = AllData::ImportData.mid(k * RecordSize, fileRecordMarker.size()) == fileRecordMarker;
+    if (!valid) {
+        AllData::ImportData.clear();
+        showMessage(QLabel::tr("错误！"), QLabel::tr("数据出错"), 0);
+        return;
+    }
+
+    emit setdisable(QLabel::tr("数据下载中，请稍等！"));
+    for (int k = 0; k < AllData::ModeCount; ++k) {
+        recordPositions[k] = k * RecordSize;
+        // The index byte behind the marker is not read: records go to the modes in file order.
+        AllData::ModeData[k] = AllData::ImportData.mid(recordPositions[k] + 4, ModeBlobSize);
+    }
+    // Left full, a stray one-mode acknowledgement would send the whole file as one mode.
+    AllData::ImportData.clear();
+    AllData::CurrentMode = 0;
+    loadMode(AllData::ModeData[0]);
+    import_Batch_slot();
+}
+
+void MenuTitle::SaveAllPC()
+{
+    if (!requireConnection())
+        return;
+    emit setdisable(QLabel::tr("数据导出中，请稍等！"));
+    AllData::PageBuffer.clear();
+    AllData::CurrentMode = 0;
+    deviceFileBuffer.clear();
+    for (QByteArray &mode : AllData::ModeData)
+        mode.clear();
+    if (CommunicationThread::getInstance()->transportType() == 3)
+        export_Batch_slot();
+    else
+        export_Full_slot();
+}
 
 void MenuTitle::changeLanguage(QAction *action)
 {
@@ -309,7 +539,16 @@ void MenuTitle::on_toolButton_connect_clicked()
         emit CommunicationStart(2);
 }
 
-void MenuTitle::on_toolButton_Reset_clicked() {}
+void MenuTitle::on_toolButton_Reset_clicked()
+{
+    if (!requireConnection())
+        return;
+    promptDialog->setMessage(QLabel::tr("恢复出厂设置！"), QLabel::tr("是否恢复出厂设置？"), 2);
+    if (promptDialog->exec() != 1)
+        return;
+    emit CommunicationWrite(makeAck(0xF9), buildFrame(FrameType::FactoryReset));
+    emit setdisable(QLabel::tr("正在恢复出厂设置，请稍等！"));
+}
 
 void MenuTitle::setConnectType(int type)
 {

@@ -4,7 +4,9 @@
 // The title bar of the frameless main window: window dragging and the
 // minimise, maximise and close buttons, the transport choice and the connect
 // button, the scene and settings menus (rebuilt on every language change),
-// and the routing, firmware and gate dialogs that it creates and opens.
+// the routing, firmware and gate dialogs that it creates and opens, mode
+// recall and store, the factory reset, and the one-mode (*.kv) and
+// whole-device (*.allkv) parameter files.
 
 #include <QByteArray>
 #include <QPoint>
@@ -82,6 +84,12 @@ private:
     // Takes the menu off its button and out of the action groups at once and
     // deletes it later, so a rebuild from inside one of its handlers is safe.
     void retireMenu(QMenu *menu);
+    // The first step of every request to the processor: false, after the
+    // error message, while no processor is connected.
+    bool requireConnection();
+    void showMessage(const QString &title, const QString &text, int kind);
+    // Writes the six modes read from the processor as a whole-device file.
+    void exportAllToFile();
 
     Ui::MenuTitle *ui;
     bool dragging = false;

@@ -372,7 +372,12 @@ void TestDispatcher::modePages()
 void TestDispatcher::exportWhole()
 {
     // USB: the last page closes the mode and hands over to the title bar.
+    // Only the hand-over is looked at here: the title bar's next step (it
+    // starts the next mode) is tested with the transfers.
     Window w(Usb);
+    MenuTitle *title = w.findChild<MenuTitle *>();
+    QVERIFY(QObject::disconnect(&w, &MainWindow::export_Batch, title, &MenuTitle::export_Batch_slot));
+    QVERIFY(QObject::disconnect(&w, &MainWindow::export_Full, title, &MenuTitle::export_Full_slot));
     QSignalSpy batch(&w, &MainWindow::export_Batch);
     QSignalSpy full(&w, &MainWindow::export_Full);
     QSignalSpy writes(&w, &MainWindow::CommunicationWrite);

@@ -82,6 +82,15 @@ void flushEvents()
     }
 }
 
+// A mode entry clicked while no processor is connected: the one error
+// message, by default in the Chinese catalogue's wording.
+void checkRefused(const DialogAnswerer &answerer, const QString &title = "错误", const QString &text = "请先连接到设备")
+{
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.at(0).title, title);
+    QCOMPARE(answerer.seen.at(0).text, text);
+}
+
 // Waits until the engine has handled every request queued to it so far.
 void drainEngine()
 {
@@ -120,6 +129,8 @@ private slots:
     void menusBuiltByRetranslate();
     void currentModeMarked();
     void rebuildsKeepOneCallPerClick();
+    void modeEntryNumbers_data();
+    void modeEntryNumbers();
     void dialogsOpen_data();
     void dialogsOpen();
     void writeSettingCases_data();
@@ -547,8 +558,13 @@ void TestMenuTitle::currentModeMarked()
     QCOMPARE(checked(recall), QList<int>({3}));
     QCOMPARE(checked(store), QList<int>({3}));
 
-    // A click moves the mark within its group only.
-    recall->actions().at(1)->trigger();
+    // A click moves the mark within its group only (the recall itself is
+    // refused: no processor is connected).
+    {
+        DialogAnswerer answerer;
+        recall->actions().at(1)->trigger();
+        checkRefused(answerer);
+    }
     QCOMPARE(checked(recall), QList<int>({1}));
     QCOMPARE(checked(store), QList<int>({3}));
 
@@ -593,9 +609,59 @@ void TestMenuTitle::rebuildsKeepOneCallPerClick()
 
     QActionGroup *recallGroup = groupOf(recall->title());
     QSignalSpy spy(recallGroup, &QActionGroup::triggered);
+    DialogAnswerer answerer;
     recall->actions().at(2)->trigger();
     QCOMPARE(spy.size(), 1);
+    // One call of the recall: one refusal while no processor is connected.
+    checkRefused(answerer);
     QCOMPARE(spy.at(0).at(0).value<QAction *>(), recall->actions().at(2));
+}
+
+void TestMenuTitle::modeEntryNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mode"); // -1: the entry does nothing
+    QTest::newRow("模式1") << "模式1" << 0;
+    QTest::newRow("Mode4") << "Mode4" << 3;
+    QTest::newRow("Mode6") << "Mode6" << 5;
+    QTest::newRow("模式7") << "模式7" << -1;
+    QTest::newRow("Mode0") << "Mode0" << -1;
+    QTest::newRow("no digit") << "模式" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+// The mode number is the entry text's last digit, in either language; an
+// entry outside 1..6 sends nothing and changes nothing.
+void TestMenuTitle::modeEntryNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, mode);
+    // Only the frames are looked at: nothing reaches the engine.
+    QVERIFY(QObject::disconnect(host->title, SIGNAL(CommunicationWrite(QByteArray, QByteArray)),
+                                CommunicationThread::getInstance(), SLOT(WriteData(QByteArray, QByteArray))));
+    CommunicationThread::deviceConnected = true;
+    AllData::CurrentMode = 2;
+    QAction entry(text, nullptr);
+    QSignalSpy writes(host->title, &MenuTitle::CommunicationWrite);
+    QSignalSpy busy(host->title, &MenuTitle::setdisable);
+    DialogAnswerer answerer;
+
+    host->title->SaveMode(&entry);
+    host->title->LoadMode(&entry);
+    QCOMPARE(answerer.seen.size(), 0);
+    if (mode < 0) {
+        QCOMPARE(writes.size(), 0);
+        QCOMPARE(busy.size(), 0);
+        QCOMPARE(AllData::CurrentMode, 2);
+        return;
+    }
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.at(0).at(0).toByteArray(), QByteArray::fromHex("F0758FFB"));
+    QCOMPARE(writes.at(0).at(1).toByteArray(), buildFrame(FrameType::StoreMode, 0, 0, mode));
+    // FA mode 00 or F7 mode, by the transport: the mode is payload byte 2.
+    QCOMPARE(int(uint8_t(writes.at(1).at(1).toByteArray().at(5))), mode);
+    QCOMPARE(AllData::CurrentMode, mode);
+    QCOMPARE(busy.size(), 1);
 }
 
 void TestMenuTitle::dialogsOpen_data()
@@ -742,8 +808,10 @@ void TestMenuTitle::languageSwitchFromInsideMenuClick()
     // The new menus work: one entry, one group emission.
     QMenu *recall = sceneMenu()->actions().at(0)->menu();
     QSignalSpy spy(groupOf(recall->title()), &QActionGroup::triggered);
+    DialogAnswerer answerer;
     recall->actions().at(0)->trigger();
     QCOMPARE(spy.size(), 1);
+    checkRefused(answerer, "error", "Please connect to the device first");
     QVERIFY(settingMenu()->actions().at(0)->menu()->actions().at(1)->isChecked());
 }
 
