@@ -396,6 +396,7 @@ void CTouchViewPEQ::resizeEvent(QResizeEvent *event)
         displayPixmap = QImage();
         snapshotPixmap = QImage();
         areaLayer = QImage();
+        belowLayer = QImage();
         return;
     }
     drawGrid();
@@ -499,9 +500,10 @@ void CTouchViewPEQ::recompute()
         }
         const AreaShape before = areaShapes[band];
         buildBandArea(band);
-        if (!whole)
-            markAreaChange(band, before, areaShapes[band]);
+        if (!whole && markAreaChange(band, before, areaShapes[band]))
+            changedBands.append(band);
     };
+    changedBands.clear();
     if (areaList.isEmpty()) {
         for (int i = 0; i < bandCount; ++i)
             rebuild(i);
@@ -557,6 +559,7 @@ void CTouchViewPEQ::recompute()
     }
 
     if (whole) {
+        belowBand = -1;
         drawCurveLayer();
         drawPoints();
         snapshotPixmap = displayPixmap.copy();
@@ -649,14 +652,16 @@ void CTouchViewPEQ::buildBandArea(int band)
 
 // Marks the cells of every edge of a band's area that moved as the
 // rasteriser sees it; an area that appears or goes marks all of it.
-void CTouchViewPEQ::markAreaChange(int band, const AreaShape &before, const AreaShape &after)
+bool CTouchViewPEQ::markAreaChange(int band, const AreaShape &before, const AreaShape &after)
 {
     Q_UNUSED(band);
     if (before.empty && after.empty)
-        return;
+        return false;
+    bool changed = false;
     const double m = 2;
     const double right = plotLeft + plotWidth;
     auto wholeShape = [&](const AreaShape &s) {
+        changed = true;
         double lo = zeroDbY, hi = zeroDbY;
         for (int k = 0; k < keptCount; ++k) {
             lo = std::min(lo, s.y[keptSteps[k]]);
@@ -666,13 +671,14 @@ void CTouchViewPEQ::markAreaChange(int band, const AreaShape &before, const Area
     };
     if (before.empty != after.empty) {
         wholeShape(before.empty ? after : before);
-        return;
+        return true;
     }
     auto changedAt = [&](int k) {
         const int c = keptSteps[k];
         return binOf(before.y[c]) != binOf(after.y[c]);
     };
     auto segment = [&](double xa, double ya0, double ya1, double xb, double yb0, double yb1) {
+        changed = true;
         areaDirty.add(std::min(xa, xb) - m, std::min(std::min(ya0, ya1), std::min(yb0, yb1)) - m, std::max(xa, xb) + m,
                       std::max(std::max(ya0, ya1), std::max(yb0, yb1)) + m);
     };
@@ -690,6 +696,7 @@ void CTouchViewPEQ::markAreaChange(int band, const AreaShape &before, const Area
     // The end: from the last step down to (plotLeft + plotWidth, 0 dB).
     if (changedAt(keptCount - 1))
         segment(keptX[keptCount - 1], before.y[last], after.y[last], right, zeroDbY, zeroDbY);
+    return changed;
 }
 
 // Marks every segment of the total curve whose end points changed, with the
@@ -774,18 +781,39 @@ void CTouchViewPEQ::drawTiles(const QVector<QRect> &areaTiles, const QVector<QRe
 
     // The grid with every band area, where an area changed: all areas in
     // band order from the grid up.
+    // While one band alone changes (a drag), the bands below it are kept
+    // drawn on the grid: its tiles start from there.
+    int firstBand = 0;
+    const QImage *base = &gridPixmap;
+    if (changedBands.size() == 1 && !areaTiles.isEmpty()) {
+        const int band = changedBands.first();
+        if (belowBand != band || belowLayer.size() != gridPixmap.size()) {
+            belowLayer = gridPixmap.copy();
+            QPainter p(&belowLayer);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(Qt::transparent, 2));
+            p.setBrush(QBrush(QColor(255, 0, 0, 60), Qt::Dense3Pattern));
+            for (int i = 0; i < band; ++i)
+                p.drawPath(areaPaths[i]);
+            belowBand = band;
+        }
+        firstBand = band;
+        base = &belowLayer;
+    } else if (!changedBands.isEmpty()) {
+        belowBand = -1;
+    }
     if (!areaTiles.isEmpty()) {
         QPainter p(&areaLayer);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Qt::transparent, 2));
         p.setBrush(QBrush(QColor(255, 0, 0, 60), Qt::Dense3Pattern));
         for (const QRect &tile : areaTiles) {
-            copyRect(areaLayer, gridPixmap, tile);
+            copyRect(areaLayer, *base, tile);
             p.setClipRect(tile);
             int from = 0, to = 0;
             keptRange(tile.left(), tile.right(), &from, &to);
             const double top = tile.top() - 1, bottom = tile.bottom() + 2;
-            for (int i = 0; i < bandCount; ++i) {
+            for (int i = firstBand; i < bandCount; ++i) {
                 const AreaShape &s = areaShapes[i];
                 if (s.empty)
                     continue;

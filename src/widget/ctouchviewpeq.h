@@ -272,7 +272,7 @@ protected:
         std::vector<std::vector<Box>> strips;
         bool tooLarge = false;
     };
-    void markAreaChange(int band, const AreaShape &before, const AreaShape &after);
+    bool markAreaChange(int band, const AreaShape &before, const AreaShape &after);
     void markCurveChange();
     void drawTiles(const QVector<QRect> &areaTiles, const QVector<QRect> &tiles);
     void drawAreaPart(QPainter &p, int band, int from, int to);
@@ -292,6 +292,11 @@ protected:
     QRegion changedRegion;
     // The grid with every band area drawn on it.
     QImage areaLayer;
+    // The grid with the areas of the bands below belowBand (-1: none kept).
+    QImage belowLayer;
+    int belowBand = -1;
+    // The bands whose areas the last recompute changed.
+    QList<int> changedBands;
 };
 
 #endif // CTOUCHVIEWPEQ_H
