@@ -377,6 +377,8 @@ void MainWindow::CommunicationCheckout(int status)
             AllData::UpgradeActive = false;
             break;
         }
+        if (firmwareTransferRunning())
+            dropFirmwareTransfer();
         watchdog->stop();
         busyOverlay->hide();
         message(trLabel("错误！"), trLabel("USB接口已断开！"), 0);
@@ -384,6 +386,13 @@ void MainWindow::CommunicationCheckout(int status)
         break;
     case -2:
     case -4:
+        if (firmwareTransferRunning()) {
+            // The engine kept its queues and the chunk in flight for a
+            // reopen; with the flag cleared first, this close empties them.
+            AllData::UpgradeActive = false;
+            emit ThreadClose();
+            dropFirmwareTransfer();
+        }
         // The watchdog stops first so that it cannot fire under the message.
         watchdog->stop();
         busyOverlay->hide();
@@ -522,10 +531,55 @@ void MainWindow::CommunicationData(QByteArray payload)
 
 void MainWindow::firmwareReady()
 {
-    // The firmware transfer is filled in with the firmware dialog.
+    // Only a start that is waiting for its answer begins a transfer; a late
+    // repeat of FE during one would restart the block arithmetic mid-image.
+    if (!endFrameSent || AllData::FirmwareData.isEmpty())
+        return;
+    endFrameSent = false;
+    AllData::UpgradeActive = true;
+    firmwareSize = AllData::FirmwareData.size();
+    AllData::FirmwareBlock = AllData::FirmwareData.left(1024);
+    AllData::FirmwareData.remove(0, AllData::FirmwareBlock.size());
+    const QByteArray chunk = buildFrame(FrameType::FirmwareChunk);
+    emit CommunicationWrite(makeUpgradeAck(AllData::FirmwareBlockNo), chunk);
+    emit updataStaus(0);
 }
 
 void MainWindow::UpgradeFile()
 {
-    // The firmware transfer is filled in with the firmware dialog.
+    // An acknowledgement outside a transfer (before any start, after the end
+    // frame or an error) is ignored.
+    if (endFrameSent)
+        return;
+    if (!AllData::FirmwareData.isEmpty() || !AllData::FirmwareBlock.isEmpty()) {
+        ++AllData::FirmwareChunkIndex;
+        const QByteArray chunk = buildFrame(FrameType::FirmwareChunk);
+        // Built after the chunk, so it carries the block the chunk went into.
+        emit CommunicationWrite(makeUpgradeAck(AllData::FirmwareBlockNo), chunk);
+        emit updataStaus(int(qint64(AllData::FirmwareBytesSent) * 100 / firmwareSize));
+        return;
+    }
+    endFrameSent = true;
+    AllData::UpgradeActive = false;
+    emit CommunicationWrite(makeUpgradeAck(0xFF), buildFrame(FrameType::FirmwareEnd));
+    // The flag is already clear, so this close empties the engine's queues.
+    QTimer::singleShot(50, CommunicationThread::getInstance(), SLOT(Close()));
+    busyOverlay->hide();
+    ui->widget_MenuTitle->resetConnectButton();
+    emit updataStaus(100);
+    message(trLabel("完成"), trLabel("升级成功，请重新启动！"), 1);
+}
+
+// From the firmware dialog's start (an image waiting for FE) to the end frame.
+bool MainWindow::firmwareTransferRunning() const
+{
+    return !endFrameSent || !AllData::FirmwareData.isEmpty();
+}
+
+// An error ended the transfer: nothing of the image is left for a later FE.
+void MainWindow::dropFirmwareTransfer()
+{
+    AllData::FirmwareData.clear();
+    AllData::FirmwareBlock.clear();
+    endFrameSent = true;
 }

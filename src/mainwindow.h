@@ -76,6 +76,8 @@ private:
     void finishStateRead(const QByteArray &state);
     void finishModeRecall(const QByteArray &blob);
     void firmwareReady();
+    bool firmwareTransferRunning() const;
+    void dropFirmwareTransfer();
 
     Ui::MainWindow *ui;
     QTimer *watchdog = nullptr;
@@ -86,7 +88,9 @@ private:
     View_LCut *highPassEditor = nullptr;
     QLabel *busyOverlay = nullptr;
     int firmwareSize = 0;
-    bool endFrameSent = false;
+    // True while no transfer runs: from the start and again from the end
+    // frame or an error on.
+    bool endFrameSent = true;
     QByteArray stateAccum;
     PromptDialog *promptDialog = nullptr;
 

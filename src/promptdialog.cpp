@@ -9,6 +9,7 @@
 namespace {
 const char *const ErrorPicture = "border-image: url(:/File/img/error1.png);";
 const char *const DevicesPicture = "border-image: url(:/File/img/devices1.png);";
+PromptDialog::Answerer installedAnswerer;
 } // namespace
 
 PromptDialog::PromptDialog(QString title, QString text, int kind, QWidget *parent)
@@ -43,6 +44,18 @@ PromptDialog::PromptDialog(QString title, QString text, int kind, QWidget *paren
 PromptDialog::~PromptDialog()
 {
     delete ui;
+}
+
+int PromptDialog::exec()
+{
+    if (installedAnswerer)
+        return installedAnswerer(*this);
+    return QDialog::exec();
+}
+
+void PromptDialog::setAnswerer(Answerer answerer)
+{
+    installedAnswerer = std::move(answerer);
 }
 
 void PromptDialog::setMessage(QString title, QString text, int kind)

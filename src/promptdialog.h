@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 namespace Ui {
 class PromptDialog;
 }
@@ -20,6 +22,14 @@ public:
     ~PromptDialog() override;
 
     void setMessage(QString title, QString text, int kind);
+
+    // Shows the dialog modally, as QDialog::exec() does, unless an answerer
+    // is installed: then the answerer's result is returned at once without
+    // showing anything (a seam for tests and fuzzing that must not wait for
+    // an event loop per message).
+    int exec() override;
+    using Answerer = std::function<int(PromptDialog &dialog)>;
+    static void setAnswerer(Answerer answerer);
 
 private:
     Ui::PromptDialog *ui;

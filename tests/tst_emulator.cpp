@@ -249,6 +249,17 @@ void TestEmulator::droppedAndBadFrames()
     for (int i = 5; i < 62; ++i)
         sum += static_cast<uint8_t>(page.at(i));
     QVERIFY((sum & 0xFF) != static_cast<uint8_t>(page.at(62)));
+
+    // Silent after one more frame: answered, then logged but neither applied nor answered.
+    emu.clearReceived();
+    emu.setSilentAfter(1);
+    QCOMPARE(emu.handleReport(pad64(HelloRequest)), QList<QByteArray>{pad64(HelloReply)});
+    AllData::ChOUT[0].Volume = 9;
+    QVERIFY(emu.handleReport(pad64(buildFrame(FrameType::SetVolume, 0))).isEmpty());
+    QVERIFY(emu.state().at(0) != char(9));
+    QCOMPARE(emu.receivedCount(), 2);
+    emu.setSilentAfter(-1);
+    QCOMPARE(emu.handleReport(pad64(HelloRequest)), QList<QByteArray>{pad64(HelloReply)});
 }
 
 QTEST_GUILESS_MAIN(TestEmulator)

@@ -5,6 +5,7 @@
 #include "faketransport.h"
 #include "hidstub.h"
 #include "modelreset.h"
+#include "processoremulator.h"
 
 #include <QtTest>
 
@@ -56,6 +57,15 @@ struct Rig
 
 const QByteArray volumeCh1 = hex("F0758F0300040032"); // shape only; the engine never checks sums
 const QByteArray ackVolume = hex("F0758F04");
+
+// The emulator's answer to one frame, as it would go over the link.
+QByteArray answer(ProcessorEmulator &emu, const QByteArray &frame)
+{
+    QByteArray bytes;
+    for (const QByteArray &r : emu.handleReport(frame))
+        bytes += r;
+    return bytes;
+}
 
 QByteArray volumeFrame(int ch, int value)
 {
@@ -123,6 +133,16 @@ private slots:
     void usbLossDuringFirmwareKeepsFrameForReopen();
     void lostNetworkSlowsPollingAndGivesUp();
     void wifiPollsBackToBackOnlyWhileAwaitingReply();
+    void replyInPiecesIsSentOnce_data();
+    void replyInPiecesIsSentOnce();
+    void silentTicksCountAsBefore_data();
+    void silentTicksCountAsBefore();
+    void lateAnswerToResendCompletesNothingElse_data();
+    void lateAnswerToResendCompletesNothingElse();
+    void everyReplyArrivesWithItsRequest_data();
+    void everyReplyArrivesWithItsRequest();
+    void droppedNetworkLink_data();
+    void droppedNetworkLink();
 };
 
 void TestEngine::openReportsAndPolls_data()
@@ -498,6 +518,227 @@ void TestEngine::wifiPollsBackToBackOnlyWhileAwaitingReply()
     rig.tick();
     QVERIFY(rig.engine->frameInFlight().isEmpty());
     QCOMPARE(rig.engine->pollInterval(), CommunicationThread::NetIdlePollMs);
+}
+
+void TestEngine::replyInPiecesIsSentOnce_data()
+{
+    QTest::addColumn<int>("pieces"); // 0: one byte per read
+    for (int n : {1, 17, 18, 85})
+        QTest::addRow("%d pieces", n) << n;
+    QTest::newRow("one byte per read") << 0;
+}
+
+void TestEngine::replyInPiecesIsSentOnce()
+{
+    QFETCH(int, pieces);
+    ProcessorEmulator emu;
+    const QByteArray request = buildFrame(FrameType::ReadState);
+    const QByteArray reply = answer(emu, request);
+    QCOMPARE(reply.size(), StatePayloadSize + 8);
+    Rig rig(2);
+    rig.checkout->clear();
+    rig.write(makeAck(0xF8), request);
+    const int n = pieces ? pieces : reply.size();
+    for (int i = 0; i < n; ++i) {
+        const int from = reply.size() * i / n, to = reply.size() * (i + 1) / n;
+        rig.feed(reply.mid(from, to - from));
+    }
+    rig.tick(n + 20);
+    QCOMPARE(rig.link.writes, QList<QByteArray>{request});
+    QCOMPARE(rig.ready->count(), 1);
+    QCOMPARE(rig.ready->at(0).at(0).toByteArray(), reply.mid(3, reply.size() - 4));
+    QVERIFY(rig.engine->frameInFlight().isEmpty());
+    QCOMPARE(rig.checkout->count(), 0);
+}
+
+void TestEngine::silentTicksCountAsBefore_data()
+{
+    QTest::addColumn<QList<QByteArray>>("reads"); // one per tick after the send
+    QTest::addColumn<int>("resendTick");
+
+    ProcessorEmulator emu;
+    const QByteArray reply = answer(emu, buildFrame(FrameType::ReadState));
+    QList<QByteArray> half;
+    for (int i = 0; i < 600; ++i)
+        half << reply.mid(i, 1);
+    QTest::newRow("half a reply, then silence") << half << 600 + 17;
+    const auto every = [](const QByteArray &read) { return QVector<QByteArray>(40, read).toList(); };
+    QTest::newRow("stray bytes every tick") << every(hex("00")) << 17;
+    // The first may begin a reply; the same byte again and again is no progress.
+    QTest::newRow("a lone header byte every tick") << every(hex("F0")) << 18;
+    QTest::newRow("other short replies") << every(report("F0758F04")) << 17;
+}
+
+void TestEngine::silentTicksCountAsBefore()
+{
+    QFETCH(QList<QByteArray>, reads);
+    QFETCH(int, resendTick);
+    Rig rig(2);
+    rig.write(makeAck(0xF8), buildFrame(FrameType::ReadState));
+    for (const QByteArray &r : reads)
+        rig.feed(r);
+    int resentAt = -1;
+    for (int t = 1; t <= resendTick + 5 && resentAt < 0; ++t) {
+        rig.tick();
+        if (rig.link.writes.size() > 1)
+            resentAt = t;
+    }
+    QCOMPARE(resentAt, resendTick);
+}
+
+void TestEngine::lateAnswerToResendCompletesNothingElse_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("next"); // queued while the request is unanswered
+    QTest::addColumn<QByteArray>("nextTag");
+    QTest::addColumn<bool>("nextForwarded");
+
+    QTest::newRow("state reply, volume edit queued")
+        << 2 << buildFrame(FrameType::ReadState) << volumeFrame(0, 33) << ackVolume << false;
+    QTest::newRow("state page, next page asked")
+        << 3 << buildFrame(FrameType::ReadStatePage, 0, 0, 3) << buildFrame(FrameType::ReadStatePage, 0, 0, 4)
+        << makeAck(0xFC) << true;
+    QTest::newRow("recall page, next page asked")
+        << 3 << buildFrame(FrameType::RecallModePage, 2, 5) << buildFrame(FrameType::RecallModePage, 2, 6)
+        << makeAck(0xFA) << true;
+}
+
+void TestEngine::lateAnswerToResendCompletesNothingElse()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, next);
+    QFETCH(QByteArray, nextTag);
+    QFETCH(bool, nextForwarded);
+    ProcessorEmulator emu;
+    const QByteArray reply = answer(emu, request);
+    const QByteArray nextReply = answer(emu, next);
+    Rig rig(type);
+    rig.write(makeAck(static_cast<uint8_t>(request.at(4))), request);
+    rig.tick(17);
+    QCOMPARE(rig.link.writes, (QList<QByteArray>{request, request})); // timed out and resent
+    rig.write(nextTag, next);
+
+    rig.feed(reply); // the answer to the first send
+    rig.tick();
+    QCOMPARE(rig.ready->count(), 1);
+    QCOMPARE(rig.engine->frameInFlight(), next);
+
+    rig.feed(reply); // the answer to the resend
+    rig.tick();
+    QCOMPARE(rig.ready->count(), 1);
+    QCOMPARE(rig.engine->frameInFlight(), next);
+
+    rig.feed(nextReply);
+    rig.tick();
+    QVERIFY(rig.engine->frameInFlight().isEmpty());
+    QCOMPARE(rig.ready->count(), nextForwarded ? 2 : 1);
+    if (nextForwarded)
+        QCOMPARE(rig.ready->last().at(0).toByteArray(), nextReply.mid(3, nextReply.size() - 4));
+    QCOMPARE(rig.link.writes.size(), 3);
+}
+
+void TestEngine::everyReplyArrivesWithItsRequest_data()
+{
+    // Each request with the tag its sender gives it, answered by the
+    // emulator: the reply completes it and is passed on once.
+    QTest::addColumn<QByteArray>("prelude"); // handled by the emulator first
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<QByteArray>("passedOn"); // first bytes of the payload; empty: a firmware acknowledgement
+
+    resetModel();
+    setModelDefaults();
+    const QByteArray none;
+    QTest::newRow("hello") << none << HelloRequest << HelloReply << HelloReply;
+    QTest::newRow("session open") << none << buildFrame(FrameType::SessionControl, 0x7F) << makeAck(0x7F) << hex("7F");
+    QTest::newRow("session close") << none << buildFrame(FrameType::SessionControl, 0x00) << makeAck(0x00) << hex("00");
+    QTest::newRow("state page 0") << none << buildFrame(FrameType::ReadStatePage, 0, 0, 0) << makeAck(0xFC)
+                                  << hex("FC3A00");
+    QTest::newRow("state page 21") << none << buildFrame(FrameType::ReadStatePage, 0, 0, 21) << makeAck(0xFC)
+                                   << hex("FC2515");
+    QTest::newRow("state F8") << none << buildFrame(FrameType::ReadState) << makeAck(0xF8) << hex("F804BC");
+    QTest::newRow("recall page 0") << none << buildFrame(FrameType::RecallModePage, 2, 0) << makeAck(0xFA)
+                                   << hex("FA3B00");
+    QTest::newRow("recall page 20") << none << buildFrame(FrameType::RecallModePage, 2, 20) << makeAck(0xFA)
+                                    << hex("FA3714");
+    AllData::CurrentMode = 2;
+    QTest::newRow("recall F7") << none << buildFrame(FrameType::RecallMode) << makeAck(0xF7) << hex("F704AA");
+    QTest::newRow("export F3") << none << buildFrame(FrameType::ExportMode) << makeAck(0xF3) << hex("F304AA");
+    QTest::newRow("export page 0") << none << buildFrame(FrameType::ExportModePage, 5, 0) << makeAck(0xF2)
+                                   << hex("F23B00");
+    QTest::newRow("export page 20") << none << buildFrame(FrameType::ExportModePage, 5, 20) << makeAck(0xF2)
+                                    << hex("F23714");
+    AllData::ImportData = QByteArray(ModeBlobSize, '\x11');
+    QTest::newRow("file chunk FD") << none << buildFrame(FrameType::ImportChunk, 0, 1, 0) << makeAck(0xFD) << hex("FD");
+    AllData::ModeData[3] = QByteArray(ModeBlobSize, '\x22');
+    QTest::newRow("mode chunk F1") << none << buildFrame(FrameType::ImportChunk, 3, 2, 0) << makeAck(0xF1) << hex("F1");
+    QTest::newRow("store FB") << none << buildFrame(FrameType::StoreMode, 0, 0, 4) << makeAck(0xFB) << hex("FB");
+    QTest::newRow("factory reset F9") << none << buildFrame(FrameType::FactoryReset) << makeAck(0xF9) << hex("F9");
+    const QByteArray start = buildFrame(FrameType::FirmwareStart);
+    QTest::newRow("firmware start FE") << none << start << makeAck(0xFE) << hex("FE");
+    AllData::FirmwareBlock = QByteArray(1024, '\x33');
+    AllData::FirmwareBlockNo = 0;
+    AllData::FirmwareChunkIndex = 0;
+    QTest::newRow("firmware chunk") << start << buildFrame(FrameType::FirmwareChunk) << makeUpgradeAck(0) << none;
+    QTest::newRow("firmware end") << start << FirmwareEndFrame << makeUpgradeAck(0xFF) << none;
+}
+
+void TestEngine::everyReplyArrivesWithItsRequest()
+{
+    QFETCH(QByteArray, prelude);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, tag);
+    QFETCH(QByteArray, passedOn);
+    ProcessorEmulator emu;
+    if (!prelude.isEmpty())
+        answer(emu, prelude);
+    const QByteArray reply = answer(emu, request);
+    QVERIFY(!reply.isEmpty());
+    Rig rig(3);
+    rig.write(tag, request);
+    rig.feed(reply);
+    rig.tick();
+    QVERIFY(rig.engine->frameInFlight().isEmpty());
+    QCOMPARE(rig.ready->count(), passedOn.isEmpty() ? 0 : 1);
+    QCOMPARE(rig.firmware->count(), passedOn.isEmpty() ? 1 : 0);
+    if (!passedOn.isEmpty())
+        QCOMPARE(rig.ready->at(0).at(0).toByteArray().left(passedOn.size()), passedOn);
+}
+
+void TestEngine::droppedNetworkLink_data()
+{
+    QTest::addColumn<bool>("frameInFlight");
+    QTest::addColumn<int>("reportTick"); // ticks after the drop until -2
+    QTest::newRow("idle: reported at once") << false << 0;
+    QTest::newRow("frame in flight: resends, then the give-up") << true << 35;
+}
+
+void TestEngine::droppedNetworkLink()
+{
+    QFETCH(bool, frameInFlight);
+    QFETCH(int, reportTick);
+    Rig rig(2);
+    rig.checkout->clear();
+    if (frameInFlight)
+        rig.write(ackVolume, volumeFrame(0, 4));
+    rig.transport->drop();
+    QCoreApplication::processEvents(); // the engine acts once the socket's call has returned
+    int reportedAt = rig.checkout->isEmpty() ? -1 : 0;
+    for (int t = 1; t <= 40 && reportedAt < 0; ++t) {
+        rig.tick();
+        QCoreApplication::processEvents();
+        if (!rig.checkout->isEmpty())
+            reportedAt = t;
+    }
+    QCOMPARE(reportedAt, reportTick);
+    QCOMPARE(rig.checkout->at(0).at(0).toInt(), -2);
+    QVERIFY(!CommunicationThread::deviceConnected.load());
+    QVERIFY(!rig.engine->hasManager());
+    rig.tick(5);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.checkout->count(), 1); // once
 }
 
 QTEST_GUILESS_MAIN(TestEngine)

@@ -607,8 +607,10 @@ void TestMenuTitle::dialogsOpen_data()
                               << "Upgrade"
                               << "固件升级";
     QTest::newRow("gate") << "噪声门"
-                          << "View_Gate" << QString();
-    QTest::newRow("routing") << QString() << "RouteSetting" << QString();
+                          << "View_Gate"
+                          << "噪声门";
+    QTest::newRow("routing") << QString() << "RouteSetting"
+                             << "路由设置";
 }
 
 void TestMenuTitle::dialogsOpen()

@@ -100,8 +100,9 @@ void TestParser::replies_data()
             << true << QByteArray();
     QTest::newRow("state page") << L{statePage} << makeAck(0xFC) << L{statePage.mid(3, 60)} << 0 << true
                                 << QByteArray();
-    QTest::newRow("page completes whatever tag")
-        << L{statePage} << makeAck(0x42) << L{statePage.mid(3, 60)} << 0 << true << QByteArray();
+    QTest::newRow("page for another tag dropped") << L{statePage} << makeAck(0xFA) << L{} << 0 << false << QByteArray();
+    QTest::newRow("whole reply for another tag dropped")
+        << L{whole} << makeAck(0xF7) << L{} << 0 << false << QByteArray();
     QTest::newRow("page with wrong checksum dropped")
         << L{pageReply(0xFC, 5, state56, false)} << makeAck(0xFC) << L{} << 0 << false << QByteArray();
     QTest::newRow("mode page across two reports")

@@ -5,6 +5,8 @@
 #include "netcommunication.h"
 #include "usbcommunication.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -22,12 +24,15 @@ private slots:
     void usbReadReturnsOneReport();
     void usbReadFailureLosesDevice();
     void usbReadUnopened();
+    void udevRuleNamesTheOpenedDevice();
     void dispatcherOpenNetRefuses_data();
     void dispatcherOpenNetRefuses();
     void dispatcherDropsTrafficAfterLoss();
     void dispatcherCloseResetsType();
     void netRoundTripOverLoopback();
     void netOpenFailsWithoutListener();
+    void netReportsLostConnectionOnce_data();
+    void netReportsLostConnectionOnce();
 };
 
 void TestTransports::usbWritePadsToOneReport_data()
@@ -68,6 +73,31 @@ void TestTransports::usbOpen()
     hid.setPresent(false);
     QVERIFY(!usb.open());
     QVERIFY(!usb.isOpen());
+}
+
+void TestTransports::udevRuleNamesTheOpenedDevice()
+{
+    HidStub hid;
+    usbcommunication usb;
+    QVERIFY(usb.open());
+    const auto hex4 = [](unsigned short id) { return QString::number(id, 16).rightJustified(4, '0'); };
+
+    const QString name = QStringLiteral("69-velmor.rules");
+    QFile rules(QStringLiteral(VELMOR_SOURCE_DIR "/packaging/linux/") + name);
+    QVERIFY(rules.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(rules.readAll()).split('\n')) {
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith('#'))
+            lines << line.trimmed();
+    }
+    QCOMPARE(lines.size(), 1);
+    const QStringList keys = lines[0].split(QRegularExpression(QStringLiteral(",\\s*")));
+    QCOMPARE(keys, QStringList({QStringLiteral("KERNEL==\"hidraw*\""),
+                                QStringLiteral("ATTRS{idVendor}==\"%1\"").arg(hex4(hid.openedVendor())),
+                                QStringLiteral("ATTRS{idProduct}==\"%1\"").arg(hex4(hid.openedProduct())),
+                                QStringLiteral("TAG+=\"uaccess\"")}));
+    // udev reads the rules in name order; the seat rules act on the tag.
+    QVERIFY(name < QStringLiteral("73-seat-late.rules"));
 }
 
 void TestTransports::usbOpenTwiceClosesAndFails()
@@ -233,6 +263,54 @@ void TestTransports::netOpenFailsWithoutListener()
     CommunicationManage manage;
     QVERIFY(!manage.openNet(QStringLiteral("127.0.0.1"), port));
     QCOMPARE(manage.getConnectionType(), -1);
+}
+
+void TestTransports::netReportsLostConnectionOnce_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("peer closes") << "close" << 1;
+    QTest::newRow("peer resets") << "abort" << 1;
+    QTest::newRow("our own close") << "own" << 0;
+}
+
+void TestTransports::netReportsLostConnectionOnce()
+{
+    QFETCH(QString, end);
+    QFETCH(int, reports);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    CommunicationManage manage; // the real network transport, relayed by the dispatcher
+    QSignalSpy dropped(&manage, &CommunicationManage::Dropped);
+    QVERIFY(manage.openNet(QStringLiteral("127.0.0.1"), server.serverPort()));
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket *peer = server.nextPendingConnection();
+
+    // Reads that time out with nothing to read are no loss.
+    manage.setReadWait(20);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(manage.read(), QByteArray());
+    QCOMPARE(dropped.count(), 0);
+
+    if (end == "close")
+        peer->disconnectFromHost();
+    else if (end == "abort")
+        peer->abort();
+    else
+        manage.close();
+    const bool reported = QTest::qWaitFor(
+        [&] {
+            manage.read();
+            return dropped.count() > 0;
+        },
+        reports ? 5000 : 300);
+    QCOMPARE(reported, reports > 0);
+    QCOMPARE(dropped.count(), reports);
+    QVERIFY(!manage.isOpen());
+    manage.read();
+    manage.write(QByteArray::fromHex("F041"));
+    manage.close();
+    QCOMPARE(dropped.count(), reports);
 }
 
 QTEST_GUILESS_MAIN(TestTransports)

@@ -38,6 +38,10 @@ private slots:
     void importChunksReachTheProcessor();
     void faultsAreRecovered_data();
     void faultsAreRecovered();
+    void replyByteByByteIsNotTimedOut();
+    void lateReplyLoadsStateOnce();
+    void idleConnectionClosedByPeerReportedOnce_data();
+    void idleConnectionClosedByPeerReportedOnce();
     void lostConnectionEndsInNoResponse();
     void shutdownWritesQueuedFramesFirst(); // last: it stops the engine for good
 
@@ -268,12 +272,62 @@ void TestWifi::faultsAreRecovered()
     QCOMPARE(checkout->count(), 0);
 }
 
+void TestWifi::replyByteByByteIsNotTimedOut()
+{
+    connectLink();
+    emu->setReplyPieces(1, 1); // 1219 bytes, one every millisecond or so
+    sender->send(FrameType::ReadState);
+    QTRY_COMPARE_WITH_TIMEOUT(ready->count(), 1, 30000);
+    QCOMPARE(ready->at(0).at(0).toByteArray().mid(3, StatePayloadSize), emu->state());
+    QCOMPARE(emu->received(), QList<QByteArray>{buildFrame(FrameType::ReadState)}); // never resent
+    QCOMPARE(checkout->count(), 0);
+}
+
+void TestWifi::lateReplyLoadsStateOnce()
+{
+    connectLink();
+    emu->holdNextReply(3000); // past the first time-out (17 ticks of 80 ms)
+    sender->send(FrameType::ReadState);
+    QTRY_COMPARE_WITH_TIMEOUT(ready->count(), 1, 15000);
+    QCOMPARE(ready->at(0).at(0).toByteArray().mid(3, StatePayloadSize), emu->state());
+    QVERIFY(emu->receivedCount() >= 2); // resent, and every send is answered
+    // The answers to the resends come before this one's: none is passed on.
+    sender->send(FrameType::StoreMode, 0, 0, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ready->count(), 2, 15000);
+    QCOMPARE(ready->at(1).at(0).toByteArray(), hex("FB"));
+    QTest::qWait(200);
+    QCOMPARE(ready->count(), 2);
+    QCOMPARE(checkout->count(), 0);
+}
+
+void TestWifi::idleConnectionClosedByPeerReportedOnce_data()
+{
+    QTest::addColumn<bool>("orderly");
+    QTest::newRow("closed") << true;
+    QTest::newRow("reset") << false;
+}
+
+void TestWifi::idleConnectionClosedByPeerReportedOnce()
+{
+    QFETCH(bool, orderly);
+    connectLink();
+    orderly ? emu->closeClients() : emu->disconnectClients();
+    QTRY_COMPARE_WITH_TIMEOUT(checkout->count(), 1, 1000);
+    QCOMPARE(checkout->at(0).at(0).toInt(), -2);
+    QVERIFY(!CommunicationThread::deviceConnected.load());
+    QTest::qWait(300);
+    QCOMPARE(checkout->count(), 1);
+}
+
 void TestWifi::lostConnectionEndsInNoResponse()
 {
     connectLink();
-    emu->disconnectClients();
+    // Lost with a frame in flight: five sends into nothing, then the give-up
+    // (about 35 slowed ticks), as for a processor that stopped answering.
+    emu->dropNext(1);
     sender->send(FrameType::SetVolume, 1);
-    // Five sends into nothing, then the give-up: about 35 slowed ticks.
+    QVERIFY(emu->waitForReceived(1));
+    emu->disconnectClients();
     QTRY_COMPARE_WITH_TIMEOUT(checkout->count(), 1, 20000);
     QCOMPARE(checkout->at(0).at(0).toInt(), -2);
     QVERIFY(!CommunicationThread::deviceConnected.load());

@@ -47,9 +47,14 @@ public:
 
 signals:
     void Exception(int code);
+    // The network connection went away without close() (the peer closed it
+    // or it failed). Traffic is left as it is: reads come back empty and
+    // writes go nowhere; the engine decides what to report.
+    void Dropped();
 
 public slots:
     void EX_Disconnect();
+    void EX_Dropped();
 
 private:
     bool linkUsable();

@@ -123,6 +123,19 @@ int headerPrefixAtEnd(const QByteArray &buffer)
     return 0;
 }
 
+// The page that a page request asks for: byte 5 of an FC request, byte 6 (after
+// the mode) of an FA or F2 request; -1 when `frame` is no request for `code`.
+int requestedPage(const QByteArray &frame, int code)
+{
+    if (frame.size() < 7 || byteAt(frame, 4) != code)
+        return -1;
+    if (code == 0xFC)
+        return byteAt(frame, 5);
+    if ((code == 0xFA || code == 0xF2) && frame.size() >= 8)
+        return byteAt(frame, 6);
+    return -1;
+}
+
 QString wifiHost()
 {
     const QString host = qEnvironmentVariable("VELMOR_WIFI_HOST");
@@ -240,6 +253,19 @@ bool CommunicationThread::openTransport()
             emit CommunicationCheckout(code);
         },
         Qt::DirectConnection);
+    // The socket reports a drop from inside its own calls (a read, a write);
+    // the engine acts on it only once that call has returned.
+    CommunicationManage *opened = manager;
+    connect(
+        manager, &CommunicationManage::Dropped, manager,
+        [this, opened] {
+            if (opened != manager)
+                return;
+            peerGone = true;
+            QMetaObject::invokeMethod(
+                this, [this] { handleDrop(); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     switch (transportKind.load()) {
     case 3:
         return manager->openUsb();
@@ -309,6 +335,7 @@ void CommunicationThread::Close()
         manager->deleteLater();
         manager = nullptr;
     }
+    peerGone = false;
     deviceConnected.store(false);
 }
 
@@ -373,14 +400,21 @@ void CommunicationThread::sendHead()
 
 void CommunicationThread::timerRead()
 {
+    const int before = tickCount;
     if (inFlight.isEmpty())
         tickCount = 0;
     else if (tickCount == -1 || tickCount > timeoutTicks)
         tickCount = -1;
     else
         tickCount += 1;
-    readAndParse();
+    const quint64 completedBefore = completions;
+    // A tick in which more of an unfinished reply arrived does not count
+    // towards the time-out: a reply that comes in many pieces is still
+    // arriving, not missing. Silent ticks count as ever.
+    if (readAndParse() && !inFlight.isEmpty() && completions == completedBefore)
+        tickCount = before;
     checkResend();
+    handleDrop();
     adjustNetPolling();
 }
 
@@ -405,14 +439,36 @@ void CommunicationThread::checkResend()
     resendCount += 1;
     if (static_cast<uint8_t>(resendCount) > MaxSends) {
         qCDebug(lcLink) << "[communicationthread] no answer after" << MaxSends << "sends, giving up";
-        IOWrite(GiveUpFrame);
-        Close();
-        emit CommunicationCheckout(-2);
+        giveUp();
         return;
     }
     qCDebug(lcLink) << "[communicationthread] resend" << inFlight.toHex(' ');
     if (manager)
         manager->write(QByteArray(inFlight));
+}
+
+void CommunicationThread::giveUp()
+{
+    IOWrite(GiveUpFrame);
+    Close();
+    emit CommunicationCheckout(-2);
+}
+
+void CommunicationThread::handleDrop()
+{
+    if (!peerGone)
+        return;
+    peerGone = false;
+    if (!manager)
+        return;
+    // With a frame in flight the resends run into nothing and end in the
+    // give-up as before; an idle link is reported at once.
+    if (!inFlight.isEmpty()) {
+        qCDebug(lcLink) << "[communicationthread] connection lost with a frame in flight";
+        return;
+    }
+    qCDebug(lcLink) << "[communicationthread] connection lost while idle";
+    giveUp();
 }
 
 void CommunicationThread::IOWrite(QByteArray data)
@@ -423,6 +479,7 @@ void CommunicationThread::IOWrite(QByteArray data)
 
 void CommunicationThread::complete()
 {
+    ++completions;
     pendingAck.clear();
     inFlight.clear();
     resendCount = 0;
@@ -439,15 +496,32 @@ bool CommunicationThread::ackTest(const QByteArray &piece)
     return true;
 }
 
-void CommunicationThread::readAndParse()
+// A page or whole reply answers the frame in flight when that frame awaits
+// the reply's code and, for a page of a paged request, asks for the reply's
+// page. A late answer to a resent request thus completes nothing else.
+bool CommunicationThread::answersInFlight(int code, int at, int len) const
+{
+    if (pendingAck.isEmpty() || !rxBuffer.mid(at, 4).contains(pendingAck))
+        return false;
+    if (isPageCode(code) && len >= 1) {
+        const int wanted = requestedPage(inFlight, code);
+        if (wanted >= 0 && byteAt(rxBuffer, at + 5) != wanted)
+            return false;
+    }
+    return true;
+}
+
+bool CommunicationThread::readAndParse()
 {
     if (!linkUsable())
-        return;
+        return false;
     if (transportKind.load() == 2)
         manager->setReadWait(inFlight.isEmpty() ? 0 : NetReadWaitMs);
     const QByteArray bytes = manager->read();
     if (bytes.isEmpty())
-        return;
+        return false;
+    const int keptBefore = rxBuffer.size();
+    int cut = 0; // replies taken out of the buffer by this parse
     rxBuffer.append(bytes);
     if (lcLink().isDebugEnabled())
         qCDebug(lcLink) << "[communicationthread] received" << bytes.toHex(' ');
@@ -459,6 +533,7 @@ void CommunicationThread::readAndParse()
             ackTest(piece);
             emit ReadyRead(piece);
             rxBuffer.remove(0, 3);
+            ++cut;
             continue;
         }
         // Whichever header comes first is the next reply, so bytes inside a
@@ -475,6 +550,7 @@ void CommunicationThread::readAndParse()
             ackTest(rxBuffer.mid(p, 4));
             emit updataFile();
             rxBuffer.remove(p, 64);
+            ++cut;
             continue;
         }
         if (q + 3 >= rxBuffer.size()) {
@@ -494,20 +570,28 @@ void CommunicationThread::readAndParse()
                 incomplete = true;
                 break;
             }
-            if (bodySumMatches(rxBuffer, body, len)) {
+            if (!bodySumMatches(rxBuffer, body, len)) {
+                qCDebug(lcLink) << "[communicationthread] reply" << Qt::hex << code << "with a wrong checksum dropped";
+            } else if (answersInFlight(code, q, len)) {
                 const QByteArray payload = rxBuffer.mid(q + 3, len + (page ? 2 : 3));
                 complete();
                 emit ReadyRead(payload);
-            } else {
-                qCDebug(lcLink) << "[communicationthread] reply" << Qt::hex << code << "with a wrong checksum dropped";
+            } else if (lcLink().isDebugEnabled()) {
+                QString reply = QStringLiteral("reply %1").arg(code, 2, 16, QLatin1Char('0'));
+                if (page && len >= 1)
+                    reply += QStringLiteral(" page %1").arg(byteAt(rxBuffer, q + 5));
+                qCDebug(lcLink).noquote()
+                    << "[communicationthread]" << reply << "does not answer the frame in flight, dropped";
             }
             rxBuffer.remove(q, len + (page ? 6 : 7));
+            ++cut;
             continue;
         }
         ackTest(rxBuffer.mid(q, 4));
         if (isForwardedShort(code))
             emit ReadyRead(QByteArray(1, static_cast<char>(code)));
         rxBuffer.remove(q, 64);
+        ++cut;
     }
     if (!incomplete) {
         const int keep = headerPrefixAtEnd(rxBuffer);
@@ -515,6 +599,9 @@ void CommunicationThread::readAndParse()
             qCDebug(lcLink) << "[communicationthread] buffer cleared";
         rxBuffer = rxBuffer.right(keep);
     }
+    // What is left is the start of a reply still arriving; it came on when
+    // this read made it longer or began it after a reply that was cut out.
+    return !rxBuffer.isEmpty() && (cut > 0 || rxBuffer.size() > keptBefore);
 }
 
 } // namespace communication

@@ -101,9 +101,12 @@ private:
     bool openTransport();
     void sendHead();
     void checkResend();
+    void giveUp();
+    void handleDrop();
     void complete();
-    void readAndParse();
+    bool readAndParse();
     bool ackTest(const QByteArray &piece);
+    bool answersInFlight(int code, int at, int len) const;
     void startPolling(int ms);
     void stopPolling();
     void adjustNetPolling();
@@ -133,6 +136,11 @@ private:
     int pollIntervalMs = -1;
     // Length of frameQueue, readable from the GUI thread by shutdown().
     std::atomic<int> waitingFrames{0};
+    // Frames completed so far; tells timerRead whether its parse completed one.
+    quint64 completions = 0;
+    // The network link went away; handled once the socket's own call has
+    // returned (handleDrop), cleared by Close.
+    bool peerGone = false;
     // Set when a USB loss is reported while a firmware transfer runs, so the
     // one Close() the main window requests for it keeps the queues and the
     // frame in flight even after the GUI has cleared UpgradeActive.

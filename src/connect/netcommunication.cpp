@@ -13,6 +13,7 @@ NetCommunication::NetCommunication(const QString &host, int port, QObject *paren
 
 NetCommunication::~NetCommunication()
 {
+    watching = false;
     delete socket;
 }
 
@@ -22,17 +23,23 @@ bool NetCommunication::open()
         return false;
     if (isOpen())
         close();
-    if (socket && socket->state() != QAbstractSocket::UnconnectedState)
+    watching = false;
+    if (socket && socket->state() != QAbstractSocket::UnconnectedState) {
         socket->abort();
-    else if (!socket)
+    } else if (!socket) {
         socket = new QTcpSocket;
+        connect(socket, &QAbstractSocket::stateChanged, this,
+                [this](QAbstractSocket::SocketState state) { socketStateChanged(state); });
+    }
     socket->connectToHost(host, static_cast<quint16>(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     if (socket->waitForConnected(ConnectTimeoutMs)) {
         qDebug() << "[netcommunication]"
                  << "connected to" << host << port;
+        watching = true;
         return true;
     }
-    return isOpen();
+    watching = isOpen();
+    return watching;
 }
 
 bool NetCommunication::isOpen()
@@ -42,8 +49,22 @@ bool NetCommunication::isOpen()
 
 void NetCommunication::close()
 {
+    // A close of our own is no loss to report.
+    watching = false;
     if (isOpen())
         socket->abort();
+}
+
+void NetCommunication::socketStateChanged(int state)
+{
+    // Every way an open connection can end (the peer's close, a reset, a
+    // failed read or write) leaves the socket unconnected.
+    if (!watching || state != QAbstractSocket::UnconnectedState)
+        return;
+    watching = false;
+    qDebug() << "[netcommunication]"
+             << "connection lost:" << socket->errorString();
+    emit Dropped();
 }
 
 void NetCommunication::write(const QByteArray &bytes)

@@ -30,8 +30,16 @@ public:
     // How long a read waits when nothing has arrived (ReadWaitMs unless set).
     void setReadWait(int ms) { readWait = ms; }
 
+signals:
+    // The open connection went away without close(): the peer closed it or
+    // it failed. Emitted at most once per open.
+    void Dropped();
+
 private:
+    void socketStateChanged(int state);
+
     QTcpSocket *socket = nullptr;
+    bool watching = false; // an open connection whose loss is reported
     QString host;
     int port;
     int readWait = ReadWaitMs;

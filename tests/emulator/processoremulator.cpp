@@ -81,6 +81,10 @@ struct ProcessorEmulator::Private
     bool corruptSum = false;
     bool split = false;
     int delayMs = 0;
+    int pieceBytes = 0;
+    int piecePauseMs = 0;
+    int holdMs = 0;
+    int answersLeft = -1; // frames still answered before going silent; -1 no limit
     int connections = 0;
 
     QThread thread;
@@ -336,6 +340,10 @@ struct ProcessorEmulator::Private
     QList<QByteArray> handleFrame(const QByteArray &f)
     {
         log.append(f);
+        if (answersLeft == 0)
+            return {};
+        if (answersLeft > 0)
+            --answersLeft;
         if (dropping > 0) {
             --dropping;
             return {};
@@ -397,27 +405,45 @@ struct ProcessorEmulator::Private
             sendTimer->start(int(qMax<qint64>(1, outgoing.first().due - clock.elapsed())));
     }
 
+    // Queues `bytes` `gap` ms after whatever is queued last (or now).
+    void scheduleAfter(QTcpSocket *socket, const QByteArray &bytes, qint64 gap)
+    {
+        const qint64 now = clock.elapsed();
+        const qint64 base = outgoing.isEmpty() ? now : qMax(now, outgoing.last().due);
+        outgoing.append({socket, bytes, base + gap});
+        drain();
+    }
+
     void onReadable(QTcpSocket *socket)
     {
         QByteArray &buffer = buffers[socket];
         buffer.append(socket->readAll());
         QList<QByteArray> replies;
         bool split;
-        int delay;
+        int delay, pieces, pause, hold = 0;
         {
             QMutexLocker lock(&mutex);
             replies = consume(buffer);
             split = this->split;
             delay = delayMs;
+            pieces = pieceBytes;
+            pause = piecePauseMs;
+            if (!replies.isEmpty())
+                std::swap(hold, holdMs);
         }
         for (const QByteArray &r : replies) {
-            if (split && r.size() > 1) {
+            if (pieces > 0) {
+                schedule(socket, r.left(pieces), delay + hold);
+                for (int at = pieces; at < r.size(); at += pieces)
+                    scheduleAfter(socket, r.mid(at, pieces), pause);
+            } else if (split && r.size() > 1) {
                 const int half = r.size() / 2;
                 schedule(socket, r.left(half), delay);
                 schedule(socket, r.mid(half), 5);
             } else {
-                schedule(socket, r, delay);
+                schedule(socket, r, delay + hold);
             }
+            hold = 0;
         }
     }
 
@@ -499,6 +525,18 @@ void ProcessorEmulator::disconnectClients()
         [p] {
             for (QTcpSocket *s : p->server->findChildren<QTcpSocket *>())
                 s->abort();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void ProcessorEmulator::closeClients()
+{
+    Private *p = d.get();
+    QMetaObject::invokeMethod(
+        d->context,
+        [p] {
+            for (QTcpSocket *s : p->server->findChildren<QTcpSocket *>())
+                s->disconnectFromHost();
         },
         Qt::BlockingQueuedConnection);
 }
@@ -645,6 +683,25 @@ void ProcessorEmulator::setReplyDelay(int ms)
 {
     QMutexLocker lock(&d->mutex);
     d->delayMs = qMax(0, ms);
+}
+
+void ProcessorEmulator::setReplyPieces(int bytes, int pauseMs)
+{
+    QMutexLocker lock(&d->mutex);
+    d->pieceBytes = qMax(0, bytes);
+    d->piecePauseMs = qMax(0, pauseMs);
+}
+
+void ProcessorEmulator::holdNextReply(int ms)
+{
+    QMutexLocker lock(&d->mutex);
+    d->holdMs = qMax(0, ms);
+}
+
+void ProcessorEmulator::setSilentAfter(int frames)
+{
+    QMutexLocker lock(&d->mutex);
+    d->answersLeft = frames < 0 ? -1 : frames;
 }
 
 QList<QByteArray> ProcessorEmulator::handleReport(const QByteArray &report)

@@ -36,6 +36,20 @@
 // long reply; setSplitReplies(true) writes every TCP reply in two writes a
 // few milliseconds apart; setReplyDelay(ms) delays every TCP reply;
 // disconnectClients() drops the TCP connections.
+//
+// Further faults:
+// - setReplyPieces(bytes, pauseMs): every TCP reply is written in pieces of
+//   `bytes` bytes, each piece its own write, `pauseMs` after the one before
+//   (a slow serial bridge behind the Wi-Fi). (1, 1) is byte by byte with a
+//   pause; (1, 0) is one byte per write, back to back; bytes <= 0 ends it.
+//   It overrides setSplitReplies.
+// - holdNextReply(ms): the next TCP reply (only that one) is written `ms`
+//   later than it would be; the replies after it keep their order behind it.
+// - setSilentAfter(k): the next k frames are answered as usual, every frame
+//   after them is logged but neither applied nor answered (a processor that
+//   hangs); -1 answers again. USB and TCP alike.
+// - closeClients(): closes every TCP connection the orderly way (the
+//   processor ending an idle connection), where disconnectClients() aborts.
 
 #include <QByteArray>
 #include <QList>
@@ -56,6 +70,7 @@ public:
     quint16 port() const;
     int connectionCount() const; // TCP clients accepted so far
     void disconnectClients();
+    void closeClients();
 
     QByteArray state() const;
     void setState(const QByteArray &payload);
@@ -78,6 +93,9 @@ public:
     void corruptNextChecksum();
     void setSplitReplies(bool split);
     void setReplyDelay(int ms);
+    void setReplyPieces(int bytes, int pauseMs);
+    void holdNextReply(int ms);
+    void setSilentAfter(int frames);
 
     // One USB report in, the replies out (each a whole reply).
     QList<QByteArray> handleReport(const QByteArray &report);

@@ -26,6 +26,12 @@ void FakeTransport::lose()
     emit Error();
 }
 
+void FakeTransport::drop()
+{
+    link->open = false;
+    emit Dropped();
+}
+
 communication::CommunicationManage::TransportMaker fakeTransportMaker(FakeLink *link, FakeTransport **made)
 {
     return [link, made](int type, const QString &host, int port) -> communication::CommunicationFactory * {

@@ -36,9 +36,12 @@ public:
     QByteArray read() override;
     // Goes away like an unplugged USB device.
     void lose();
+    // Goes away like a network connection the peer closed.
+    void drop();
 
 signals:
     void Error();
+    void Dropped();
 
 private:
     FakeLink *link;

@@ -60,6 +60,14 @@ struct HidStubCalls
         {
             QMutexLocker lock(&s->mutex);
             s->written.append(report);
+            ++s->writeCount;
+            if (s->lossAtWrite.removeOne(s->writeCount)) {
+                // Unplugged while this report was on its way: no answer, and
+                // the next read finds the device gone.
+                ++s->losses;
+                s->failing += 1;
+                return int(length);
+            }
             responder = s->responder;
         }
         if (responder) {
@@ -125,6 +133,18 @@ void HidStub::failReads(int count)
 {
     QMutexLocker lock(&mutex);
     failing += count;
+}
+
+void HidStub::loseDeviceAtWrite(int n)
+{
+    QMutexLocker lock(&mutex);
+    lossAtWrite.append(writeCount + n);
+}
+
+int HidStub::lossesSoFar() const
+{
+    QMutexLocker lock(&mutex);
+    return losses;
 }
 
 void HidStub::setResponder(Responder r)

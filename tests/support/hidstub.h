@@ -9,6 +9,8 @@
 //   HidStub hid;                       // device present, nothing to read
 //   hid.queueReport(bytes);            // the next hid_read returns these (up to 64)
 //   hid.failReads();                   // the next hid_read fails (device unplugged)
+//   hid.loseDeviceAtWrite(n);          // the n-th write from now goes unanswered and
+//                                      // the read after it fails (unplugged mid-exchange)
 //   hid.writes();                      // every buffer hid_write got, whole
 //   hid.setResponder(fn);              // answer each written report (e.g. an emulator)
 
@@ -33,6 +35,11 @@ public:
     void setPresent(bool present); // hid_open finds the device (default true)
     void queueReport(const QByteArray &report);
     void failReads(int count = 1); // the next `count` reads return -1
+    // The n-th hid_write from now (1 = the next) is recorded but not given to
+    // the responder, and the next hid_read fails; the device can be opened
+    // again afterwards. Several calls schedule several losses.
+    void loseDeviceAtWrite(int n);
+    int lossesSoFar() const;
     void setResponder(Responder responder);
 
     QList<QByteArray> writes() const;
@@ -55,6 +62,9 @@ private:
     int opens = 0;
     int closes = 0;
     int nonblocking = -1;
+    int writeCount = 0;     // every hid_write since construction
+    QList<int> lossAtWrite; // values of writeCount at which the device is lost
+    int losses = 0;
     unsigned short vendor = 0;
     unsigned short product = 0;
     QList<QByteArray> pending;

@@ -1,0 +1,51 @@
+#ifndef FUZZSUPPORT_H
+#define FUZZSUPPORT_H
+
+// Set-up shared by the fuzz targets: one offscreen QApplication for the whole
+// run, and the model put back to its start-up values before each input.
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+// Creates the application once (offscreen unless a platform is set).
+void fuzzInitApplication(int *argc, char ***argv);
+// resetModel() and setModelDefaults().
+void fuzzResetModel();
+
+// Reads a fuzz input from the front: fixed-size values (0 past the end) and
+// length-prefixed byte strings (cut at the end). The seed writer builds
+// inputs with the same layout.
+class FuzzReader
+{
+public:
+    FuzzReader(const uint8_t *data, size_t size)
+        : data(data)
+        , size(size)
+    {}
+    bool atEnd() const { return at >= size; }
+    int u8() { return at < size ? data[at++] : 0; }
+    int u16() { return (u8() << 8) | u8(); }
+    int u24() { return (u16() << 8) | u8(); }
+    // A 16-bit length, then that many bytes (fewer at the end).
+    QByteArray bytes()
+    {
+        const size_t n = qMin(size_t(u16()), size - qMin(at, size));
+        const QByteArray b(reinterpret_cast<const char *>(data + at), int(n));
+        at += n;
+        return b;
+    }
+
+private:
+    const uint8_t *data;
+    size_t size;
+    size_t at = 0;
+};
+
+inline QByteArray fuzzBytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size));
+}
+
+#endif // FUZZSUPPORT_H
