@@ -1,12 +1,15 @@
-// Times one recompute and redraw of the response curve at the main window's
-// chart size, as a drag does it on every mouse move, and a full channel load.
+// Times the response curve at the main window's chart size: a pointer drag
+// (each left-button move from sending the event to its return, recompute and
+// repaint included), one drag step through setPoint, and a full channel load.
 #include "alldata.h"
 #include "ctouchviewpeq.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -27,6 +30,21 @@ void report(const char *what, std::vector<qint64> &ns)
     printf("%-34s runs %zu  median %.1f us  p99 %.1f us  worst %.1f us\n", what, ns.size(), median, p99, worst);
 }
 
+void send(QWidget *w, QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// Where band 12 sits: the widget's x of its frequency and y of its gain.
+QPoint bandPoint(const ChannelRecord &r, int band, const QSize &size)
+{
+    const double plotWidth = size.width() - 45, plotHeight = size.height() - 35;
+    const double x = std::log(codeToHz(r.BandFreq[band]) / 20.0) * plotWidth / 3 / std::log(10.0) + 30;
+    const double y = (12 - (r.BandGain[band] - 120) / 10.0) * plotHeight / 36 + 10;
+    return QPoint(int(std::lround(x)), int(std::lround(y)));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -34,6 +52,7 @@ int main(int argc, char **argv)
     qInstallMessageHandler(quiet);
     QApplication app(argc, argv);
     setModelDefaults();
+    AllData::EqModeValue = 1;
 
     // A busy channel: 31 active bands, -24 dB/Oct high-pass, -36 dB/Oct low-pass.
     ChannelRecord r = AllData::ChOUT[0];
@@ -48,28 +67,41 @@ int main(int argc, char **argv)
     r.HCutType = 3;
     r.HCutSlope = 4;
 
+    const QSize size(1000, 280);
     CTouchViewPEQ view;
-    view.resize(1000, 280);
+    view.resize(size);
     view.show();
     view.setParam(r, r.BandCount);
     app.processEvents();
 
-    // Warm up: glyph caches, the first layer of band 12's neighbours.
-    for (int n = 0; n < 20; ++n)
-        view.setPoint(12, r.BandFreq[12], r.BandQ[12], 100 + n);
+    // A drag of band 12: 1000 left-button moves across the plot, changing
+    // gain and frequency and crossing the other bands.
+    const int moves = 1000;
+    std::vector<qint64> drag;
+    drag.reserve(moves);
+    QElapsedTimer t;
+    send(&view, QEvent::MouseButtonPress, bandPoint(r, 12, size), Qt::LeftButton, Qt::LeftButton);
+    for (int n = 0; n < moves; ++n) {
+        const double phase = n * 0.013;
+        const QPoint at(int(size.width() / 2 + size.width() * 0.42 * std::sin(phase * 1.7)),
+                        int(size.height() * 0.45 + size.height() * 0.38 * std::sin(phase * 2.9)));
+        t.start();
+        send(&view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        drag.push_back(t.nsecsElapsed());
+    }
+    send(&view, QEvent::MouseButtonRelease, QPoint(), Qt::LeftButton, Qt::NoButton);
 
     const int runs = 2000;
-    std::vector<qint64> drag, load;
-    drag.reserve(runs);
+    std::vector<qint64> step, load;
+    step.reserve(runs);
     load.reserve(runs / 4);
-    QElapsedTimer t;
+    view.setParam(r, r.BandCount);
     for (int n = 0; n < runs; ++n) {
-        // One move of a drag: band 12's gain changes, its area is rebuilt,
-        // the total curve recomputed, the picture repainted at once.
+        // One step as an editor gives it: band 12's gain changes.
         const int gain = 40 + (n % 160);
         t.start();
         view.setPoint(12, r.BandFreq[12], r.BandQ[12], gain);
-        drag.push_back(t.nsecsElapsed());
+        step.push_back(t.nsecsElapsed());
     }
     for (int n = 0; n < runs / 4; ++n) {
         r.BandGain[3] = uint8_t(100 + n % 40);
@@ -79,7 +111,8 @@ int main(int argc, char **argv)
         load.push_back(t.nsecsElapsed());
     }
     printf("Response curve, 1000 x 280, 31 bands + 7 crossover sections\n");
-    report("drag step (setPoint + repaint)", drag);
+    report("pointer drag, per move", drag);
+    report("drag step (setPoint + repaint)", step);
     report("channel load (setParam + repaint)", load);
     return 0;
 }

@@ -2,7 +2,8 @@
 #define VIEW_CHANNEL_H
 
 // The channel strip: volume, phase, mute, channel links and the main volume.
-// (Shell for now: the class, its constructor and what the main window wires.)
+// (Shell for now: the class, what the main window wires, and the refresh
+// that hands the current channel to the response curve.)
 
 #include <QWidget>
 

@@ -3,6 +3,7 @@
 // and over USB through the hidapi stand-in.
 #include "alldata.h"
 #include "communicationthread.h"
+#include "ctouchviewpeq.h"
 #include "dialoganswerer.h"
 #include "hidstub.h"
 #include "mainwindow.h"
@@ -100,6 +101,15 @@ void TestConnection::wifiReadsWholeState()
     checkSampleLoaded();
     QCOMPARE(connectButtonText(w), QStringLiteral("断开"));
     QVERIFY(CommunicationThread::deviceConnected);
+    // The response curve shows the CH1 just read.
+    auto *curve = w.findChild<CTouchViewPEQ *>("widget_Chart");
+    CTouchViewPEQ alone;
+    alone.resize(curve->size());
+    alone.show();
+    QTRY_COMPARE(alone.size(), curve->size());
+    alone.setParam(AllData::ChOUT[0], AllData::ChOUT[0].BandCount);
+    QCOMPARE(curve->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             alone.grab().toImage().convertToFormat(QImage::Format_RGB32));
     QVERIFY(w.findChild<QWidget *>("busyOverlay")->isHidden());
 }
 

@@ -115,7 +115,7 @@ void TestCurveDraw::gridAloneBeforeChannel()
     showAt(w);
     QVERIFY(!w.gridPixmap.isNull());
     const QImage img = picture(w);
-    QCOMPARE(img, w.gridPixmap.toImage().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(img, w.gridPixmap.convertToFormat(QImage::Format_RGB32));
     QCOMPARE(img.pixel(2, 200), Background);
     QCOMPARE(img.pixel(500, 145), Background); // between the 0 dB and -3 dB lines
     // A 0.8 px line on a whole pixel row shares it with the row above: the

@@ -84,6 +84,7 @@ private slots:
     void activateWindowRestoresOnlyPlainMinimised_data();
     void activateWindowRestoresOnlyPlainMinimised();
     void busyOverlayCoversWindow();
+    void curveHoldsFirstChannel();
 };
 
 void TestMainWindow::construction()
@@ -423,6 +424,25 @@ void TestMainWindow::busyOverlayCoversWindow()
     QCOMPARE(w.children().last(), overlay);
     w.hidedisable_slot();
     QVERIFY(!overlay->isVisible());
+}
+
+// The response curve shows the current channel, CH1, from the start.
+void TestMainWindow::curveHoldsFirstChannel()
+{
+    MainWindow w;
+    w.show();
+    auto *curve = w.findChild<CTouchViewPEQ *>("widget_Chart");
+    QVERIFY(curve);
+    QTRY_VERIFY(!curve->size().isEmpty() && curve->isVisible());
+    CTouchViewPEQ alone;
+    alone.resize(curve->size());
+    alone.show();
+    QTRY_COMPARE(alone.size(), curve->size());
+    const QImage grid = alone.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    alone.setParam(AllData::ChOUT[0], AllData::ChOUT[0].BandCount);
+    const QImage ch1 = alone.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(ch1 != grid);
+    QCOMPARE(curve->grab().toImage().convertToFormat(QImage::Format_RGB32), ch1);
 }
 
 QTEST_MAIN(TestMainWindow)

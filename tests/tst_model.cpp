@@ -28,6 +28,8 @@ private slots:
     void levelTextCases_data();
     void levelTextCases();
     void upgradeFlagIsLockFreeAtomic();
+    void linkedChannels_data();
+    void linkedChannels();
 };
 
 void TestModel::defaultsPerChannel_data()
@@ -249,6 +251,44 @@ void TestModel::upgradeFlagIsLockFreeAtomic()
     QVERIFY(AllData::UpgradeActive.is_lock_free());
     QCOMPARE(gainByteToDb(87), -3.3);
     QCOMPARE(gainByteToDb(153), 3.3);
+}
+
+// The channels the link rule writes, in order, for the link settings and the
+// edited channel.
+void TestModel::linkedChannels_data()
+{
+    QTest::addColumn<QVector<int>>("pairs");
+    QTest::addColumn<int>("front");
+    QTest::addColumn<int>("ch");
+    QTest::addColumn<QVector<int>>("visited");
+    const QVector<int> off{0, 0, 0, 0};
+    QTest::newRow("no links") << off << 0 << 0 << QVector<int>();
+    QTest::newRow("CH1/CH2 on CH1") << QVector<int>{1, 0, 0, 0} << 0 << 0 << QVector<int>{1};
+    QTest::newRow("CH1/CH2 on CH2, CH1 the base") << QVector<int>{1, 0, 0, 0} << 0 << 1 << QVector<int>{0};
+    QTest::newRow("CH3/CH4 on CH4, CH4 the base") << QVector<int>{0, 2, 0, 0} << 0 << 3 << QVector<int>{2};
+    QTest::newRow("other pair linked") << QVector<int>{0, 1, 0, 0} << 0 << 0 << QVector<int>();
+    QTest::newRow("CH7/CH8 on CH8") << QVector<int>{0, 0, 0, 1} << 0 << 7 << QVector<int>{6};
+    QTest::newRow("front on CH1") << off << 1 << 0 << QVector<int>{1, 2, 3};
+    QTest::newRow("front on CH3, CH4 the base") << off << 4 << 2 << QVector<int>{0, 1, 3};
+    QTest::newRow("pair and front on CH1") << QVector<int>{1, 0, 0, 0} << 1 << 0 << QVector<int>{1, 1, 2, 3};
+    QTest::newRow("pair and front on CH4") << QVector<int>{0, 2, 0, 0} << 3 << 3 << QVector<int>{2, 0, 1, 2};
+    QTest::newRow("front does not reach CH5") << QVector<int>{0, 0, 1, 0} << 1 << 4 << QVector<int>{5};
+    QTest::newRow("channel below range") << QVector<int>{1, 1, 1, 1} << 1 << -1 << QVector<int>();
+    QTest::newRow("channel above range") << QVector<int>{1, 1, 1, 1} << 1 << 8 << QVector<int>();
+}
+
+void TestModel::linkedChannels()
+{
+    QFETCH(QVector<int>, pairs);
+    QFETCH(int, front);
+    QFETCH(int, ch);
+    QFETCH(QVector<int>, visited);
+    for (int i = 0; i < 4; ++i)
+        AllData::PairLink[i] = pairs[i];
+    AllData::AllLink = front;
+    QVector<int> seen;
+    propagateToLinked(ch, [&seen](int target) { seen.append(target); });
+    QCOMPARE(seen, visited);
 }
 
 QTEST_GUILESS_MAIN(TestModel)

@@ -74,6 +74,22 @@ void setModelDefaults()
     }
 }
 
+void propagateToLinked(int ch, const std::function<void(int target)> &write)
+{
+    if (ch < 0 || ch >= AllData::ChannelCount)
+        return;
+    // The pair partner, whichever of the two is the base.
+    if (AllData::PairLink[ch / 2] != 0)
+        write(ch % 2 == 0 ? ch + 1 : ch - 1);
+    // The front link: the other channels of CH1..CH4 (the partner again if it is one of them).
+    if (AllData::AllLink != 0 && ch <= 3) {
+        for (int target = 0; target <= 3; ++target) {
+            if (target != ch)
+                write(target);
+        }
+    }
+}
+
 // The frequency grid: 1 Hz steps to 150 Hz, 2 Hz to 500, 3 Hz to 1400,
 // 4 Hz to 4000 and 10 Hz above.
 int codeToHz(int c)

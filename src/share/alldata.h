@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 // One output channel. Field order and widths are those of the processor's
 // record; only the first BandCount band entries are meaningful.
@@ -75,6 +76,15 @@ private:
 
 // Start-up values of the model.
 void setModelDefaults();
+
+// The channel-link rule: after an editor has written fields of channel ch,
+// calls write(target) for each channel that must get the same values, in
+// order: the pair partner when ch's pair is linked, then, when the front link
+// is on and ch is one of CH1..CH4, every other channel of CH1..CH4 in
+// ascending order. The caller copies the fields it names (never Phase or
+// Delay) from ChOUT[ch] into ChOUT[target]; nothing is sent. A ch outside
+// 0..7 visits nothing.
+void propagateToLinked(int ch, const std::function<void(int target)> &write);
 
 // Band centre frequencies at start-up, in Hz, band 1 first.
 extern const int InitialBandFreqs[31];

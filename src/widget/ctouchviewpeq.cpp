@@ -3,11 +3,14 @@
 #include "alldata.h"
 
 #include <QDebug>
+#include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QRadialGradient>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -85,6 +88,20 @@ void CTouchViewPEQ::updatePlotGeometry()
     yScale = plotHeight / 36.0;
     xScale = plotWidth / 3.0 / Ln10;
     zeroDbY = yScale * 12 + 10;
+
+    // The x of every grid step, and the steps a path keeps: those whose x is
+    // strictly greater than the last one kept (the 20 kHz steps after the
+    // first fall away).
+    for (int c = FirstStep; c <= LastStep; ++c)
+        stepX[c] = (std::log(gridFrequency(c, 24)) - Ln20) * xScale + plotLeft;
+    keptCount = 0;
+    for (int c = FirstStep; c <= LastStep; ++c) {
+        if (keptCount == 0 || stepX[c] > keptX[keptCount - 1]) {
+            keptSteps[keptCount] = c;
+            keptX[keptCount] = stepX[c];
+            ++keptCount;
+        }
+    }
 }
 
 double CTouchViewPEQ::xOfFrequency(double f) const
@@ -200,9 +217,7 @@ bool sameBits(const double &a, const double &b)
 void CTouchViewPEQ::computeCurve()
 {
     const Grid &g = grid();
-    double x[LastStep + 1];
-    for (int c = FirstStep; c <= LastStep; ++c)
-        x[c] = (g.ln[c] - Ln20) * xScale + plotLeft;
+    const double *x = stepX;
 
     // Each step's sum adds the bands in ascending order and the crossover
     // last; a band's row is recomputed only when its values changed.
@@ -252,11 +267,119 @@ void CTouchViewPEQ::computeCurve()
 
 // ---------------------------------------------------------------------------
 // Drawing
+//
+// The whole picture is drawn by recompute as the layers say: grid, every
+// band area in band order, the total curve, the points, then (on the shown
+// picture only) the bypass text and the value text. After the first whole
+// drawing, a recompute compares what it is about to draw with what it drew
+// last and redraws only the tiles where pixels can change, every layer in
+// the same order from the grid up, so each tile comes out as the whole
+// drawing would have it:
+// - a band area's pixels follow its outline as the rasteriser sees it, at
+//   1/64 pixel: a step whose level stays in the same 1/128 pixel changes no
+//   pixel of that area; the others mark the cells of their edges;
+// - the total curve marks every segment whose end points changed at all
+//   (the stroke's outline is computed from them);
+// - a point marks its old and new box when its place, its selection or its
+//   handles change; the value text its old and new box.
+// Inside a tile the areas and the curve are drawn from the part of their
+// outline that reaches the tile (with a margin of whole steps), which gives
+// the tile's pixels of the whole outline.
+
+namespace {
+
+// Margin in pixels kept around a tile when its part of an outline is taken.
+const double OutlineMargin = 4;
+// Wider tiles make the rasteriser walk longer outlines for fewer pixels.
+const int MaxTileWidth = 64;
+
+long long binOf(double y)
+{
+    return (long long)std::floor(y * 128);
+}
+
+} // namespace
+
+void CTouchViewPEQ::DirtyArea::reset(const QSize &s)
+{
+    size = s;
+    strips.assign(size_t((s.width() + StripWidth - 1) / StripWidth), {});
+    tooLarge = false;
+}
+
+void CTouchViewPEQ::DirtyArea::add(double x0, double y0, double x1, double y1)
+{
+    if (tooLarge)
+        return;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
+        tooLarge = true;
+        return;
+    }
+    const int w = size.width();
+    const int h = size.height();
+    const double fx0 = std::floor(std::min(x0, x1)), fx1 = std::ceil(std::max(x0, x1));
+    const double fy0 = std::floor(std::min(y0, y1)), fy1 = std::ceil(std::max(y0, y1));
+    if (fx1 < 0 || fy1 < 0 || fx0 >= w || fy0 >= h)
+        return;
+    const int ix0 = int(std::max(0.0, fx0)), ix1 = int(std::min(double(w - 1), fx1));
+    const int iy0 = int(std::max(0.0, fy0)), iy1 = int(std::min(double(h - 1), fy1));
+    for (int s = ix0 / StripWidth; s <= ix1 / StripWidth; ++s) {
+        Box b{std::max(ix0, s * StripWidth), iy0, std::min(ix1, s * StripWidth + StripWidth - 1), iy1};
+        std::vector<Box> &list = strips[size_t(s)];
+        // Boxes closer than a few rows become one; merging may join others.
+        const int gap = 4;
+        bool merged = true;
+        while (merged) {
+            merged = false;
+            for (size_t i = 0; i < list.size(); ++i) {
+                const Box &o = list[i];
+                if (o.y0 <= b.y1 + gap && b.y0 <= o.y1 + gap) {
+                    b = Box{std::min(o.x0, b.x0), std::min(o.y0, b.y0), std::max(o.x1, b.x1), std::max(o.y1, b.y1)};
+                    list.erase(list.begin() + long(i));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        list.push_back(b);
+    }
+}
+
+// The boxes of the strips, neighbours joined where the joint box is not
+// much larger than the two (fewer, larger tiles draw faster).
+QVector<QRect> CTouchViewPEQ::DirtyArea::tiles() const
+{
+    QVector<QRect> out;
+    auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+    for (const auto &list : strips) {
+        for (const Box &b : list) {
+            QRect r(QPoint(b.x0, b.y0), QPoint(b.x1, b.y1));
+            bool joined = true;
+            while (joined) {
+                joined = false;
+                for (int i = out.size() - 1; i >= 0; --i) {
+                    const QRect &o = out.at(i);
+                    if (o.right() < r.left() - 1)
+                        continue;
+                    const QRect u = o | r;
+                    if (u.width() <= MaxTileWidth && area(u) <= (area(o) + area(r)) * 5 / 4 + 512) {
+                        r = u;
+                        out.remove(i);
+                        joined = true;
+                        break;
+                    }
+                }
+            }
+            out.append(r);
+        }
+    }
+    return out;
+}
 
 void CTouchViewPEQ::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.drawPixmap(0, 0, displayPixmap);
+    p.drawImage(0, 0, displayPixmap);
 }
 
 void CTouchViewPEQ::resizeEvent(QResizeEvent *event)
@@ -266,13 +389,14 @@ void CTouchViewPEQ::resizeEvent(QResizeEvent *event)
     pointMap.clear();
     selectedId = -1;
     areaList.clear();
-    areaPixmapBand = -1;
+    drawnValid = false;
     if (!plotUsable()) {
         // Too small to hold the plot: nothing is computed or shown.
-        gridPixmap = QPixmap();
-        displayPixmap = QPixmap();
-        snapshotPixmap = QPixmap();
-        areaPixmap = QPixmap();
+        gridPixmap = QImage();
+        displayPixmap = QImage();
+        snapshotPixmap = QImage();
+        areaLayer = QImage();
+        belowLayer = QImage();
         return;
     }
     drawGrid();
@@ -282,7 +406,7 @@ void CTouchViewPEQ::resizeEvent(QResizeEvent *event)
 
 void CTouchViewPEQ::drawGrid()
 {
-    QPixmap pm(size());
+    QImage pm(size(), QImage::Format_RGB32);
     pm.fill(QColor(25, 25, 25));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -344,7 +468,15 @@ void CTouchViewPEQ::drawGrid()
     p.end();
 
     gridPixmap = pm;
-    displayPixmap = gridPixmap;
+    displayPixmap = gridPixmap.copy();
+    snapshotPixmap = QImage();
+    drawnValid = false;
+}
+
+void CTouchViewPEQ::setClippedDrawing(bool on)
+{
+    clippedDrawing = on;
+    drawnValid = false;
 }
 
 void CTouchViewPEQ::recompute()
@@ -353,11 +485,109 @@ void CTouchViewPEQ::recompute()
         return;
     computeCurve();
     placePoints();
-    drawCurveLayer();
-    drawPoints();
-    snapshotPixmap = displayPixmap;
-    showOverlay();
-    drawInfoText();
+
+    bool whole = !clippedDrawing || !drawnValid || drawnBandCount != bandCount || snapshotPixmap.isNull() ||
+                 areaLayer.isNull() || drawnBypass != (recordCopy.EqByPassFlag != 0);
+    dirty.reset(size());
+    areaDirty.reset(size());
+
+    // The band areas, as the list says; each rebuilt area marks where it changed.
+    buildTotalPath();
+    auto rebuild = [&](int band) {
+        if (!isBand(band) || band >= bandCount) {
+            buildBandArea(band);
+            return;
+        }
+        const AreaShape before = areaShapes[band];
+        buildBandArea(band);
+        if (!whole && markAreaChange(band, before, areaShapes[band]))
+            changedBands.append(band);
+    };
+    changedBands.clear();
+    if (areaList.isEmpty()) {
+        for (int i = 0; i < bandCount; ++i)
+            rebuild(i);
+    } else {
+        for (int band : qAsConst(areaList))
+            rebuild(band);
+    }
+
+    if (!whole) {
+        markCurveChange();
+        const QMap<int, PointLook> looks = currentLooks();
+        for (auto it = looks.cbegin(); it != looks.cend(); ++it) {
+            const auto old = drawnLooks.constFind(it.key());
+            if (old == drawnLooks.cend()) {
+                dirty.add(lookRect(it.key(), it.value()));
+            } else if (!(old.value() == it.value())) {
+                dirty.add(lookRect(it.key(), old.value()));
+                dirty.add(lookRect(it.key(), it.value()));
+            }
+        }
+        for (auto it = drawnLooks.cbegin(); it != drawnLooks.cend(); ++it) {
+            if (!looks.contains(it.key()))
+                dirty.add(lookRect(it.key(), it.value()));
+        }
+        const QString info = infoText();
+        if (info != drawnInfo) {
+            if (!drawnInfo.isEmpty())
+                dirty.add(infoTextRect(drawnInfo));
+            if (!info.isEmpty())
+                dirty.add(infoTextRect(info));
+        }
+        const QVector<QRect> areaTiles = areaDirty.tiles();
+        for (const QRect &t : areaTiles)
+            dirty.add(t.left(), t.top(), t.right(), t.bottom());
+        if (dirty.overflow() || areaDirty.overflow()) {
+            whole = true;
+        } else {
+            // Past about half of the picture, one whole drawing is cheaper.
+            const QVector<QRect> tiles = dirty.tiles();
+            qint64 area = 0;
+            for (const QRect &t : tiles)
+                area += qint64(t.width()) * t.height();
+            if (area * 2 > qint64(width()) * height()) {
+                whole = true;
+            } else {
+                drawTiles(areaTiles, tiles);
+                QRegion region;
+                for (const QRect &t : tiles)
+                    region += t;
+                changedRegion = region;
+            }
+        }
+    }
+
+    if (whole) {
+        belowBand = -1;
+        drawCurveLayer();
+        drawPoints();
+        snapshotPixmap = displayPixmap.copy();
+        showOverlay();
+        drawInfoText();
+        changedRegion = QRegion(rect());
+    }
+    keepDrawnState();
+}
+
+void CTouchViewPEQ::keepDrawnState()
+{
+    drawnValid = true;
+    std::memcpy(drawnTotalY, totalY, sizeof totalY);
+    drawnBandCount = bandCount;
+    drawnLooks = currentLooks();
+    drawnInfo = selectedId >= 0 ? infoText() : QString();
+    drawnBypass = recordCopy.EqByPassFlag != 0;
+}
+
+void CTouchViewPEQ::repaintChanged()
+{
+    repaint(changedRegion);
+}
+
+void CTouchViewPEQ::updateChanged()
+{
+    update(changedRegion);
 }
 
 void CTouchViewPEQ::placePoints()
@@ -394,12 +624,16 @@ void CTouchViewPEQ::buildBandArea(int band)
     if (!isBand(band))
         return;
     QPainterPath &path = areaPaths[band];
+    AreaShape &shape = areaShapes[band];
     path = QPainterPath();
+    shape.empty = true;
     if (bandTable[band].bypassed != 0)
         return;
     const double *xs = bandX[band];
     const double *ys = bandY[band];
-    if (ys[FirstStep] == zeroDbY) {
+    shape.empty = false;
+    shape.fromStep = ys[FirstStep] == zeroDbY;
+    if (shape.fromStep) {
         path.moveTo(xs[FirstStep], ys[FirstStep]);
     } else {
         path.moveTo(plotLeft, zeroDbY);
@@ -413,58 +647,294 @@ void CTouchViewPEQ::buildBandArea(int band)
         }
     }
     path.lineTo(plotLeft + plotWidth, zeroDbY);
+    std::memcpy(shape.y, ys, sizeof shape.y);
 }
 
-void CTouchViewPEQ::drawCurveLayer()
+// Marks the cells of every edge of a band's area that moved as the
+// rasteriser sees it; an area that appears or goes marks all of it.
+bool CTouchViewPEQ::markAreaChange(int band, const AreaShape &before, const AreaShape &after)
 {
-    buildTotalPath();
-    if (areaList.isEmpty()) {
-        for (int i = 0; i < bandCount; ++i)
-            buildBandArea(i);
-    } else {
-        for (int band : qAsConst(areaList))
-            buildBandArea(band);
-    }
-
-    const QBrush areaBrush(QColor(255, 0, 0, 60), Qt::Dense3Pattern);
-    auto drawAreas = [&](QPainter &p, int from, int to, int skip) {
-        p.save();
-        p.setPen(QPen(Qt::transparent, 2));
-        p.setBrush(areaBrush);
-        for (int i = from; i < to; ++i) {
-            if (i != skip)
-                p.drawPath(areaPaths[i]);
+    Q_UNUSED(band);
+    if (before.empty && after.empty)
+        return false;
+    bool changed = false;
+    const double m = 2;
+    const double right = plotLeft + plotWidth;
+    auto wholeShape = [&](const AreaShape &s) {
+        changed = true;
+        double lo = zeroDbY, hi = zeroDbY;
+        for (int k = 0; k < keptCount; ++k) {
+            lo = std::min(lo, s.y[keptSteps[k]]);
+            hi = std::max(hi, s.y[keptSteps[k]]);
         }
-        p.restore();
+        areaDirty.add(std::min(keptX[0], double(plotLeft)) - m, lo - m, right + m, hi + m);
+    };
+    if (before.empty != after.empty) {
+        wholeShape(before.empty ? after : before);
+        return true;
+    }
+    auto changedAt = [&](int k) {
+        const int c = keptSteps[k];
+        return binOf(before.y[c]) != binOf(after.y[c]);
+    };
+    auto segment = [&](double xa, double ya0, double ya1, double xb, double yb0, double yb1) {
+        changed = true;
+        areaDirty.add(std::min(xa, xb) - m, std::min(std::min(ya0, ya1), std::min(yb0, yb1)) - m, std::max(xa, xb) + m,
+                      std::max(std::max(ya0, ya1), std::max(yb0, yb1)) + m);
+    };
+    const int first = keptSteps[0];
+    const int last = keptSteps[keptCount - 1];
+    // The start: on the first step, or from (plotLeft, 0 dB) to it.
+    if (before.fromStep != after.fromStep || changedAt(0))
+        segment(keptX[0], before.y[first], after.y[first], plotLeft, zeroDbY, zeroDbY);
+    for (int k = 1; k < keptCount; ++k) {
+        if (changedAt(k - 1) || changedAt(k)) {
+            const int a = keptSteps[k - 1], b = keptSteps[k];
+            segment(keptX[k - 1], before.y[a], after.y[a], keptX[k], before.y[b], after.y[b]);
+        }
+    }
+    // The end: from the last step down to (plotLeft + plotWidth, 0 dB).
+    if (changedAt(keptCount - 1))
+        segment(keptX[keptCount - 1], before.y[last], after.y[last], right, zeroDbY, zeroDbY);
+    return changed;
+}
+
+// Marks every segment of the total curve whose end points changed, with the
+// stroke's width and joins around it, inside the curve's clip.
+void CTouchViewPEQ::markCurveChange()
+{
+    const double m = 3;
+    const QRectF clip(plotLeft + 1, plotTop + 1, plotWidth, plotHeight);
+    auto changedAt = [&](int k) {
+        const int c = keptSteps[k];
+        return std::memcmp(&drawnTotalY[c], &totalY[c], sizeof(double)) != 0;
+    };
+    for (int k = 1; k < keptCount; ++k) {
+        if (!changedAt(k - 1) && !changedAt(k))
+            continue;
+        const int a = keptSteps[k - 1], b = keptSteps[k];
+        const double y0 = std::min(std::min(drawnTotalY[a], totalY[a]), std::min(drawnTotalY[b], totalY[b]));
+        const double y1 = std::max(std::max(drawnTotalY[a], totalY[a]), std::max(drawnTotalY[b], totalY[b]));
+        if (!std::isfinite(y0) || !std::isfinite(y1)) {
+            dirty.add(clip);
+            continue;
+        }
+        const QRectF r = QRectF(QPointF(keptX[k - 1] - m, y0 - m), QPointF(keptX[k] + m, y1 + m)) & clip;
+        if (!r.isEmpty())
+            dirty.add(r);
+    }
+}
+
+// The kept steps [from, to] whose outline covers the columns left..right
+// with the margin: the first at or left of it, the last at or right of it.
+void CTouchViewPEQ::keptRange(int left, int right, int *from, int *to) const
+{
+    const double lo = left - OutlineMargin;
+    const double hi = right + 1 + OutlineMargin;
+    const double *begin = keptX, *end = keptX + keptCount;
+    // Last kept x <= lo.
+    const double *a = std::upper_bound(begin, end, lo);
+    *from = a == begin ? 0 : int(a - begin) - 1;
+    // First kept x >= hi.
+    const double *b = std::lower_bound(begin, end, hi);
+    *to = b == end ? keptCount - 1 : int(b - begin);
+}
+
+// Band area between kept steps from and to; where the part ends inside the
+// outline, it is closed by vertical edges down to 0 dB outside the tile.
+void CTouchViewPEQ::drawAreaPart(QPainter &p, int band, int from, int to)
+{
+    const AreaShape &s = areaShapes[band];
+    QPointF pts[LastStep + 6];
+    int n = 0;
+    if (from == 0) {
+        if (!s.fromStep)
+            pts[n++] = QPointF(plotLeft, zeroDbY);
+    } else {
+        pts[n++] = QPointF(keptX[from], zeroDbY);
+    }
+    for (int k = from; k <= to; ++k)
+        pts[n++] = QPointF(keptX[k], s.y[keptSteps[k]]);
+    if (to == keptCount - 1)
+        pts[n++] = QPointF(plotLeft + plotWidth, zeroDbY);
+    else
+        pts[n++] = QPointF(keptX[to], zeroDbY);
+    p.drawPolygon(pts, n, Qt::OddEvenFill);
+}
+
+void CTouchViewPEQ::drawCurvePart(QPainter &p, int from, int to)
+{
+    QPointF pts[LastStep + 1];
+    int n = 0;
+    for (int k = from; k <= to; ++k)
+        pts[n++] = QPointF(keptX[k], totalY[keptSteps[k]]);
+    p.drawPolyline(pts, n);
+}
+
+void CTouchViewPEQ::drawTiles(const QVector<QRect> &areaTiles, const QVector<QRect> &tiles)
+{
+    const QRect curveClip(plotLeft + 1, plotTop + 1, plotWidth, plotHeight);
+    auto copyRect = [](QImage &to, const QImage &from, const QRect &r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(to.scanLine(y) + r.left() * 4, from.constScanLine(y) + r.left() * 4, size_t(r.width()) * 4);
     };
 
-    // While one band changes (a drag), the other bands' areas stay as they
-    // are: they are kept drawn on the grid in areaPixmap, and only the
-    // changing band's area is drawn over them. The stipples are one colour,
-    // so the order they are laid in does not matter.
-    const int single = areaList.size() == 1 && isBand(areaList.first()) ? areaList.first() : -1;
-    if (single < 0 || single >= bandCount) {
-        areaPixmapBand = -1;
-        displayPixmap = gridPixmap;
-        QPainter p(&displayPixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        drawAreas(p, 0, bandCount, -1);
-    } else {
-        if (areaPixmapBand != single || areaPixmap.size() != gridPixmap.size()) {
-            areaPixmap = gridPixmap;
-            QPainter p(&areaPixmap);
+    // The grid with every band area, where an area changed: all areas in
+    // band order from the grid up.
+    // While one band alone changes (a drag), the bands below it are kept
+    // drawn on the grid: its tiles start from there.
+    int firstBand = 0;
+    const QImage *base = &gridPixmap;
+    if (changedBands.size() == 1 && !areaTiles.isEmpty()) {
+        const int band = changedBands.first();
+        if (belowBand != band || belowLayer.size() != gridPixmap.size()) {
+            belowLayer = gridPixmap.copy();
+            QPainter p(&belowLayer);
             p.setRenderHint(QPainter::Antialiasing);
-            drawAreas(p, 0, bandCount, single);
-            areaPixmapBand = single;
+            p.setPen(QPen(Qt::transparent, 2));
+            p.setBrush(QBrush(QColor(255, 0, 0, 60), Qt::Dense3Pattern));
+            for (int i = 0; i < band; ++i)
+                p.drawPath(areaPaths[i]);
+            belowBand = band;
         }
-        displayPixmap = areaPixmap;
-        QPainter p(&displayPixmap);
+        firstBand = band;
+        base = &belowLayer;
+    } else if (!changedBands.isEmpty()) {
+        belowBand = -1;
+    }
+    if (!areaTiles.isEmpty()) {
+        QPainter p(&areaLayer);
         p.setRenderHint(QPainter::Antialiasing);
-        drawAreas(p, single, single + 1, -1);
+        p.setPen(QPen(Qt::transparent, 2));
+        p.setBrush(QBrush(QColor(255, 0, 0, 60), Qt::Dense3Pattern));
+        for (const QRect &tile : areaTiles) {
+            copyRect(areaLayer, *base, tile);
+            p.setClipRect(tile);
+            int from = 0, to = 0;
+            keptRange(tile.left(), tile.right(), &from, &to);
+            const double top = tile.top() - 1, bottom = tile.bottom() + 2;
+            for (int i = firstBand; i < bandCount; ++i) {
+                const AreaShape &s = areaShapes[i];
+                if (s.empty)
+                    continue;
+                double lo = zeroDbY, hi = zeroDbY;
+                for (int k = from; k <= to; ++k) {
+                    lo = std::min(lo, s.y[keptSteps[k]]);
+                    hi = std::max(hi, s.y[keptSteps[k]]);
+                }
+                if (hi < top || lo > bottom)
+                    continue;
+                drawAreaPart(p, i, from, to);
+            }
+        }
     }
 
+    // The curve and the points over it.
+    const QMap<int, PointLook> looks = currentLooks();
+    {
+        QPainter p(&snapshotPixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const QRect &tile : tiles) {
+            copyRect(snapshotPixmap, areaLayer, tile);
+            const QRect c = tile & curveClip;
+            if (!c.isEmpty()) {
+                int from = 0, to = 0;
+                keptRange(c.left(), c.right(), &from, &to);
+                p.save();
+                p.setClipRect(c);
+                p.setPen(QPen(Qt::green, 2));
+                p.setBrush(Qt::NoBrush);
+                drawCurvePart(p, from, to);
+                p.restore();
+            }
+            p.setClipRect(tile);
+            for (auto it = pointMap.cbegin(); it != pointMap.cend(); ++it) {
+                if (it.key() != selectedId && lookRect(it.key(), looks.value(it.key())).intersects(tile))
+                    drawPoint(p, it.key(), it.value(), false);
+            }
+            if (selectedId != -1 && lookRect(selectedId, looks.value(selectedId)).intersects(tile))
+                drawPoint(p, selectedId, pointMap.value(selectedId), true);
+        }
+    }
+
+    const bool bypass = recordCopy.EqByPassFlag != 0;
+    const QString info = selectedId >= 0 ? infoText() : QString();
+    const QRectF infoRect = info.isEmpty() ? QRectF() : infoTextRect(info);
     QPainter p(&displayPixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    for (const QRect &tile : tiles) {
+        copyRect(displayPixmap, snapshotPixmap, tile);
+        p.setClipRect(tile);
+        if (bypass && tile.intersects(QRect(plotLeft, plotTop, plotWidth, plotHeight)))
+            drawBypassText(p);
+        if (!info.isEmpty() && infoRect.intersects(tile))
+            drawInfoText(p);
+    }
+}
+
+QMap<int, CTouchViewPEQ::PointLook> CTouchViewPEQ::currentLooks() const
+{
+    QMap<int, PointLook> looks;
+    for (auto it = pointMap.cbegin(); it != pointMap.cend(); ++it) {
+        PointLook look;
+        look.pos = it.value();
+        look.selected = it.key() == selectedId;
+        if (look.selected && isBand(it.key()) && AllData::EqModeValue != 2) {
+            look.handles = true;
+            look.h = 6 * toSingle(15 - bandTable[it.key()].q / 1.2);
+            look.active = leftHandleActive || rightHandleActive;
+        }
+        looks.insert(it.key(), look);
+    }
+    // A selected id without a place is drawn at (0, 0).
+    if (selectedId != -1 && !pointMap.contains(selectedId)) {
+        PointLook look;
+        look.selected = true;
+        looks.insert(selectedId, look);
+    }
+    return looks;
+}
+
+// Every pixel a point can touch: its ring (and label), the selection ring,
+// the Q handles; with a margin for antialiasing.
+QRectF CTouchViewPEQ::lookRect(int, const PointLook &look) const
+{
+    const double r = look.selected ? 15 : 13;
+    QRectF box(look.pos.x() - r, look.pos.y() - r, 2 * r, 2 * r);
+    if (look.handles) {
+        const double reach = look.h + 32 + 3;
+        box |= QRectF(look.pos.x() - reach, look.pos.y() - 13, 2 * reach, 26);
+    }
+    return box;
+}
+
+QRectF CTouchViewPEQ::infoTextRect(const QString &text) const
+{
+    const QFontMetricsF fm(infoFont, &displayPixmap);
+    const QPointF base(int(xScale * Ln22Over20 + plotLeft), int(34 * yScale + plotTop));
+    return fm.boundingRect(text).translated(base).adjusted(-4, -4, 4, 4);
+}
+
+// The band areas and the total curve over the grid; recompute has rebuilt
+// the paths that changed.
+void CTouchViewPEQ::drawCurveLayer()
+{
+    areaLayer = gridPixmap.copy();
+    {
+        QPainter p(&areaLayer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.save();
+        p.setPen(QPen(Qt::transparent, 2));
+        p.setBrush(QBrush(QColor(255, 0, 0, 60), Qt::Dense3Pattern));
+        for (int i = 0; i < bandCount; ++i)
+            p.drawPath(areaPaths[i]);
+        p.restore();
+    }
+
+    displayPixmap = areaLayer.copy();
+    QPainter p(&displayPixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+
     p.save();
     p.setPen(QPen(Qt::green, 2));
     p.setBrush(Qt::NoBrush);
@@ -589,7 +1059,7 @@ void CTouchViewPEQ::drawHandleArrow(QPainter &p, int x0, int y0, int x1)
 void CTouchViewPEQ::showOverlay()
 {
     // Before the first computation there is no snapshot: the grid stands in.
-    displayPixmap = snapshotPixmap.isNull() ? gridPixmap : snapshotPixmap;
+    displayPixmap = (snapshotPixmap.isNull() ? gridPixmap : snapshotPixmap).copy();
     if (recordCopy.EqByPassFlag != 0)
         drawBypassText();
 }
@@ -600,12 +1070,19 @@ void CTouchViewPEQ::drawBypassText()
         return;
     QPainter p(&displayPixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    drawBypassText(p);
+}
+
+void CTouchViewPEQ::drawBypassText(QPainter &p)
+{
+    p.save();
     const int pixelSize = qMax(1, int(12 * yScale));
     if (bypassFont.pixelSize() != pixelSize)
         bypassFont.setPixelSize(pixelSize);
     p.setFont(bypassFont);
     p.setPen(QColor(255, 255, 255, 100));
     p.drawText(QRect(plotLeft, plotTop, plotWidth, plotHeight), Qt::AlignCenter, QStringLiteral("EQ BYPASS"));
+    p.restore();
 }
 
 // The selected point's values: "F:1001  G:-3.5  Q:4.3" for a band, "F:20" for a filter.
@@ -625,17 +1102,21 @@ QString CTouchViewPEQ::infoText() const
 
 void CTouchViewPEQ::drawInfoText()
 {
-    if (selectedId < 0)
-        return;
-    const QString text = infoText();
-    if (text.isEmpty())
+    if (selectedId < 0 || infoText().isEmpty())
         return;
     QPainter p(&displayPixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    drawInfoText(p);
+}
+
+void CTouchViewPEQ::drawInfoText(QPainter &p)
+{
+    p.save();
     p.setFont(infoFont);
     p.setPen(QColor(197, 115, 33, 255));
     // Baseline at 22 Hz, -22 dB: the lower left of the plot.
-    p.drawText(QPoint(int(xScale * Ln22Over20 + plotLeft), int(34 * yScale + plotTop)), text);
+    p.drawText(QPoint(int(xScale * Ln22Over20 + plotLeft), int(34 * yScale + plotTop)), infoText());
+    p.restore();
 }
 
 // ---------------------------------------------------------------------------
@@ -679,7 +1160,7 @@ void CTouchViewPEQ::setParam(const ChannelRecord &record, int count)
     selectedId = -1;
     updateSectionQ();
     recompute();
-    update();
+    updateChanged();
 }
 
 void CTouchViewPEQ::setCrossover(int filter, int type, int slope)
@@ -697,13 +1178,15 @@ void CTouchViewPEQ::setCrossover(int filter, int type, int slope)
     }
     updateSectionQ();
     recompute();
-    repaint();
+    repaintChanged();
 }
 
+// A band id at or above the channel's band count names no point: like any
+// other such id it only redraws.
 void CTouchViewPEQ::setPoint(int id, int freqCode, int qByte, int gainByte)
 {
     areaList.clear();
-    if (isBand(id)) {
+    if (isBand(id) && id < bandCount) {
         if (gainByte == recordCopy.BandGain[id] && qByte == recordCopy.BandQ[id] && freqCode == recordCopy.BandFreq[id])
             return;
         recordCopy.BandGain[id] = uint8_t(gainByte);
@@ -728,7 +1211,7 @@ void CTouchViewPEQ::setPoint(int id, int freqCode, int qByte, int gainByte)
         pointMap.remove(id);
     }
     recompute();
-    repaint();
+    repaintChanged();
 }
 
 void CTouchViewPEQ::setBandBypass(int band, int passByte)
@@ -739,28 +1222,232 @@ void CTouchViewPEQ::setBandBypass(int band, int passByte)
     }
     areaList = {band};
     recompute();
-    update();
+    updateChanged();
 }
 
+// A band the channel does not have has no point: nothing is selected.
 void CTouchViewPEQ::selectBand(int band)
 {
-    hitList.clear();
-    areaList.append(band);
-    selectedId = band;
-    pointMap.remove(band);
+    if (band >= 0 && band < bandCount) {
+        hitList.clear();
+        areaList.append(band);
+        selectedId = band;
+        pointMap.remove(band);
+    }
     recompute();
-    repaint();
+    repaintChanged();
 }
 
 void CTouchViewPEQ::setBypass(int flag)
 {
     recordCopy.EqByPassFlag = uint8_t(flag);
     showOverlay();
+    // The value text is gone until the next recompute.
+    drawnInfo.clear();
+    drawnBypass = recordCopy.EqByPassFlag != 0;
+    changedRegion = QRegion(rect());
     repaint();
 }
 
 void CTouchViewPEQ::redraw()
 {
     recompute();
-    update();
+    updateChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Pointer editing
+
+// Every point in the 18 x 18 square around (x, y), in ascending id order; an
+// empty map leaves the list as it was.
+void CTouchViewPEQ::hitTest(int x, int y)
+{
+    if (pointMap.isEmpty())
+        return;
+    hitList.clear();
+    const QRectF box(x - 9, y - 9, 18, 18);
+    for (auto it = pointMap.cbegin(); it != pointMap.cend(); ++it) {
+        if (box.contains(it.value()))
+            hitList.append(it.key());
+    }
+}
+
+// Selects the last id of the hit list (the one drawn on top) and moves it
+// to the front, so that repeated clicks walk down the list.
+void CTouchViewPEQ::pick()
+{
+    if (hitList.isEmpty()) {
+        selectedId = -1;
+        selectionRect = QRectF();
+        hitList.clear();
+        return;
+    }
+    selectedId = hitList.last();
+    hitList.move(hitList.size() - 1, 0);
+    const QPointF at = pointMap.value(selectedId);
+    selectionRect = QRectF(at.x() - 11.5, at.y() - 11.5, 23, 23);
+}
+
+// The Q handles are drawn (and can be pressed) for a selected band outside
+// the graphic mode, which fixes Q.
+bool CTouchViewPEQ::handlesShown() const
+{
+    return selectedId >= 0 && selectedId < bandCount && AllData::EqModeValue != 2;
+}
+
+// The frequency under x, limited to the plot's 20 Hz .. 20 kHz.
+double CTouchViewPEQ::frequencyOfX(int x) const
+{
+    if (x <= plotLeft)
+        return 20;
+    if (x < plotLeft + plotWidth)
+        return std::pow(2.71828, (x - plotLeft) / xScale + Ln20);
+    return 20000;
+}
+
+void CTouchViewPEQ::mousePressEvent(QMouseEvent *event)
+{
+    const int x = event->pos().x();
+    const int y = event->pos().y();
+    moved = false;
+    pressX = x;
+    pressY = y;
+    if (selectionRect.width() != 0 || selectionRect.height() != 0) {
+        const QPointF at(x, y);
+        if (handlesShown() && leftHandleRect.contains(at)) {
+            leftHandleActive = true;
+            rightHandleActive = false;
+            recompute();
+            updateChanged();
+            return;
+        }
+        if (handlesShown() && rightHandleRect.contains(at)) {
+            leftHandleActive = false;
+            rightHandleActive = true;
+            recompute();
+            updateChanged();
+            return;
+        }
+        if (selectionRect.contains(at)) {
+            pressedOnSelected = true;
+            return;
+        }
+    }
+    hitTest(x, y);
+    pick();
+    leftHandleActive = false;
+    rightHandleActive = false;
+    recompute();
+    updateChanged();
+    pressedOnSelected = false;
+}
+
+namespace {
+
+double clampQ(double q)
+{
+    if (q < 0.3)
+        return 0.3;
+    if (q > 15)
+        return 15;
+    return q;
+}
+
+} // namespace
+
+void CTouchViewPEQ::mouseMoveEvent(QMouseEvent *event)
+{
+    moved = true;
+    if (selectedId == -1)
+        return;
+    // Too small a plot has no scale to turn positions into values.
+    if (!plotUsable())
+        return;
+    hitList.clear();
+    const int x = event->pos().x();
+    const int y = event->pos().y();
+    const bool band = selectedId >= 0 && selectedId < bandCount;
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons == Qt::RightButton) {
+        // The parametric mode has no right-button Q drag, and the graphic
+        // mode fixes Q.
+        if (AllData::EqModeValue == 1 || AllData::EqModeValue == 2)
+            return;
+        if (band) {
+            leftHandleActive = rightHandleActive = true;
+            Band &b = bandTable[selectedId];
+            b.q = clampQ(b.q + (x - pressX) * 0.5 / 10);
+        }
+    } else if (buttons == Qt::LeftButton) {
+        if (leftHandleActive) {
+            if (band)
+                bandTable[selectedId].q = clampQ(bandTable[selectedId].q - (pressX - x) / 10);
+        } else if (rightHandleActive) {
+            if (band)
+                bandTable[selectedId].q = clampQ(bandTable[selectedId].q - (x - pressX) / 10);
+        } else if (selectedId < 100) {
+            Band &b = bandTable[selectedId];
+            b.gainDb = qBound(-12.0, 12 - (y - plotTop) / yScale, 12.0);
+            if (AllData::EqModeValue != 2)
+                b.freqHz = frequencyOfX(x);
+        } else if (selectedId == 100 || selectedId == 200) {
+            double &current = selectedId == 100 ? hpFreqHz : lpFreqHz;
+            const double f = frequencyOfX(x);
+            if ((f == 20 && current == 20) || (f == 20000 && current == 20000))
+                return;
+            current = f;
+        }
+    }
+    pressX = x;
+    pressY = y;
+    pointMap.remove(selectedId);
+    if (band)
+        areaList = {selectedId};
+    recompute();
+    repaintChanged();
+
+    if (band) {
+        const Band &b = bandTable[selectedId];
+        const int freqCode = hzToCode(int(b.freqHz));
+        const int gainByte = int(b.gainDb * 10 + 120);
+        const int qByte = int(b.q * 10);
+        recordCopy.BandFreq[selectedId] = freqCode;
+        recordCopy.BandGain[selectedId] = uint8_t(gainByte);
+        recordCopy.BandQ[selectedId] = uint8_t(qByte);
+        emit sigDataChange(selectedId, freqCode, uint8_t(qByte), uint8_t(gainByte));
+    } else if (selectedId == 100) {
+        const int freqCode = hzToCode(int(hpFreqHz));
+        recordCopy.LCutFreq = freqCode;
+        emit sigDataChange(100, freqCode, 0, 0);
+    } else if (selectedId == 200) {
+        const int freqCode = hzToCode(int(lpFreqHz));
+        recordCopy.HCutFreq = freqCode;
+        emit sigDataChange(200, freqCode, 0, 0);
+    }
+}
+
+void CTouchViewPEQ::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int x = event->pos().x();
+    const int y = event->pos().y();
+    leftHandleActive = false;
+    rightHandleActive = false;
+    recompute();
+    updateChanged();
+    if (moved || !pressedOnSelected)
+        return;
+    if (!selectionRect.contains(QPointF(x, y)))
+        return;
+    if (!hitList.isEmpty()) {
+        // A click on the selected point: the next lower id found under it.
+        selectedId = hitList.last();
+        hitList.move(hitList.size() - 1, 0);
+    } else {
+        hitTest(x, y);
+        if (!hitList.isEmpty() && selectedId == hitList.last())
+            hitList.move(hitList.size() - 1, 0);
+        pick();
+    }
+    recompute();
+    updateChanged();
 }

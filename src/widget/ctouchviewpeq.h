@@ -7,16 +7,19 @@
 // The view keeps its own copy of the channel; it never writes the model.
 
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
+#include <QVector>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct ChannelRecord;
 class QPainter;
@@ -55,6 +58,9 @@ signals:
     void sigDataChange(int id, int freqCode, int qByte, int gainByte);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -106,8 +112,22 @@ protected:
     void drawPointLabel(QPainter &p, int band, const QRectF &ring);
     void showOverlay();
     void drawBypassText();
+    void drawBypassText(QPainter &p);
     void drawInfoText();
+    void drawInfoText(QPainter &p);
     QString infoText() const;
+
+    // Pointer editing.
+    void hitTest(int x, int y);
+    void pick();
+    bool handlesShown() const;
+    double frequencyOfX(int x) const;
+
+    // Redrawing only where pixels change (see the .cpp). Switched off, every
+    // recompute draws the whole picture; the pictures are the same.
+    void setClippedDrawing(bool on);
+    void repaintChanged();
+    void updateChanged();
 
     // Plot geometry.
     double yScale = 0;
@@ -126,6 +146,9 @@ protected:
     double bandX[32][LastStep + 1] = {};
     double bandY[32][LastStep + 1] = {};
 
+    double pressX = 0;
+    double pressY = 0;
+
     QRectF leftHandleRect;
     QRectF rightHandleRect;
     QRectF selectionRect;
@@ -134,6 +157,8 @@ protected:
     int32_t selectedId = -1;
     bool leftHandleActive = false;
     bool rightHandleActive = false;
+    bool moved = false;
+    bool pressedOnSelected = false;
 
     double hpQ[4] = {};
     double lpQ[4] = {};
@@ -150,13 +175,11 @@ protected:
 
     QPainterPath areaPaths[MaxBands];
     QPainterPath totalPath;
-    QPixmap gridPixmap;
-    QPixmap displayPixmap;
-    QPixmap snapshotPixmap;
+    // Kept as images (the pixels are changed in place where they change).
+    QImage gridPixmap;
+    QImage displayPixmap;
+    QImage snapshotPixmap;
 
-    // The grid with every band area but areaPixmapBand's (-1: not valid).
-    QPixmap areaPixmap;
-    int areaPixmapBand = -1;
     QFont pointFont;
     QFont infoFont;
     QFont bypassFont;
@@ -195,6 +218,85 @@ protected:
     };
     BandResponse bandResponse[MaxBands] = {};
     CrossoverResponse crossoverResponse = {};
+
+    // x of every grid step, and the steps the paths use (x strictly rising).
+    double stepX[LastStep + 1] = {};
+    int keptSteps[LastStep + 1] = {};
+    double keptX[LastStep + 1] = {};
+    int keptCount = 0;
+
+    // Each band's area as last built: empty (bypassed), whether it starts on
+    // the first step, and its level at every grid step.
+    struct AreaShape
+    {
+        bool empty = true;
+        bool fromStep = false;
+        double y[LastStep + 1] = {};
+    };
+    AreaShape areaShapes[MaxBands];
+
+    // How each point was last drawn, to find the points whose pixels change.
+    struct PointLook
+    {
+        QPointF pos;
+        bool selected = false;
+        bool handles = false;
+        double h = 0;
+        bool active = false;
+        bool operator==(const PointLook &o) const
+        {
+            return pos == o.pos && selected == o.selected && handles == o.handles && h == o.h && active == o.active;
+        }
+    };
+    QRectF lookRect(int id, const PointLook &look) const;
+    QMap<int, PointLook> currentLooks() const;
+    QRectF infoTextRect(const QString &text) const;
+
+    // Where the last recompute changed pixels, as tiles of vertical strips.
+    class DirtyArea
+    {
+    public:
+        static constexpr int StripWidth = 32;
+        void reset(const QSize &size);
+        void add(double x0, double y0, double x1, double y1);
+        void add(const QRectF &r) { add(r.left(), r.top(), r.right(), r.bottom()); }
+        bool overflow() const { return tooLarge; }
+        QVector<QRect> tiles() const;
+
+    private:
+        struct Box
+        {
+            int x0, y0, x1, y1;
+        };
+        QSize size;
+        std::vector<std::vector<Box>> strips;
+        bool tooLarge = false;
+    };
+    bool markAreaChange(int band, const AreaShape &before, const AreaShape &after);
+    void markCurveChange();
+    void drawTiles(const QVector<QRect> &areaTiles, const QVector<QRect> &tiles);
+    void drawAreaPart(QPainter &p, int band, int from, int to);
+    void drawCurvePart(QPainter &p, int from, int to);
+    void keptRange(int left, int right, int *from, int *to) const;
+    void keepDrawnState();
+
+    bool clippedDrawing = true;
+    bool drawnValid = false;
+    double drawnTotalY[LastStep + 1] = {};
+    int drawnBandCount = -1;
+    QMap<int, PointLook> drawnLooks;
+    QString drawnInfo;
+    bool drawnBypass = false;
+    DirtyArea dirty;
+    DirtyArea areaDirty;
+    QRegion changedRegion;
+    // The grid with every band area drawn on it.
+    QImage areaLayer;
+    // The grid with the areas of the bands below belowBand (-1: none kept).
+    QImage belowLayer;
+    int belowBand = -1;
+    // The bands whose areas the last recompute changed.
+    QList<int> changedBands;
 };
 
 #endif // CTOUCHVIEWPEQ_H

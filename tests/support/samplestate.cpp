@@ -10,6 +10,8 @@ QByteArray sampleState()
     resetModel();
     setModelDefaults();
     AllData::ChOUT[0].Volume = 33;
+    AllData::ChOUT[0].BandGain[10] = 200;
+    AllData::ChOUT[0].LCutSlope = 2;
     AllData::ChOUT[3].BandGain[4] = 150;
     AllData::ChOUT[7].Delay = 500;
     AllData::CrossoverMode = 0;
@@ -30,6 +32,8 @@ QByteArray sampleState()
 void checkSampleLoaded()
 {
     QCOMPARE(AllData::ChOUT[0].Volume, 33);
+    QCOMPARE(int(AllData::ChOUT[0].BandGain[10]), 200);
+    QCOMPARE(int(AllData::ChOUT[0].LCutSlope), 2);
     QCOMPARE(int(AllData::ChOUT[3].BandGain[4]), 150);
     QCOMPARE(AllData::ChOUT[7].Delay, 500);
     QCOMPARE(AllData::MainVol, 61);
