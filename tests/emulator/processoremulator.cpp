@@ -136,7 +136,59 @@ struct ProcessorEmulator::Private
         state[1209] = static_cast<char>(m);
     }
 
+    // The processor follows its own link state: a channel frame (all but
+    // the phase) is applied to every channel linked with its own as if it
+    // had been addressed to each, and switching a link on copies the base.
     void applyParameter(const QByteArray &p)
+    {
+        applyToOne(p);
+        const int target = u8(p, 0), id = u8(p, 1);
+        if (target < 8 && id != 0x06) {
+            for (int other : linkedWith(target)) {
+                QByteArray q = p;
+                q[0] = static_cast<char>(other);
+                applyToOne(q);
+            }
+        } else if (target == LinkTarget) {
+            const int value = u8(p, 2);
+            if (id >= 1 && id <= 4 && (value == 1 || value == 2)) {
+                const int first = 2 * (id - 1);
+                copyChannel(value == 1 ? first : first + 1, value == 1 ? first + 1 : first);
+            } else if (id == 5 && value >= 1 && value <= 4) {
+                for (int ch = 0; ch < 4; ++ch) {
+                    if (ch != value - 1)
+                        copyChannel(value - 1, ch);
+                }
+            }
+        }
+    }
+
+    // The channels the link bytes join with ch: the pair partner when its
+    // pair is linked, the other front channels when the front link is on.
+    QList<int> linkedWith(int ch) const
+    {
+        QList<int> others;
+        if (u8(state, 1195 + ch / 2) != 0)
+            others.append(ch % 2 == 0 ? ch + 1 : ch - 1);
+        if (u8(state, 1199) != 0 && ch <= 3) {
+            for (int other = 0; other <= 3; ++other) {
+                if (other != ch && !others.contains(other))
+                    others.append(other);
+            }
+        }
+        return others;
+    }
+
+    // Everything of a channel's part but its phase and delay, which close it.
+    void copyChannel(int from, int to)
+    {
+        const int n = bandCount(from);
+        if (bandCount(to) != n)
+            return;
+        state.replace(partOffset(to), 11 + 5 * n, state.mid(partOffset(from), 11 + 5 * n));
+    }
+
+    void applyToOne(const QByteArray &p)
     {
         const int target = u8(p, 0), id = u8(p, 1);
         if (target < 8) {

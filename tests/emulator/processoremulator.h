@@ -20,7 +20,10 @@
 //
 // What it answers: hello (F0 41 -> F0 06 29); FF 7F / FF 00 (-> short 7F /
 // 00); every parameter frame, applied to the state and acknowledged with its
-// ParamId; FC pages (22 of 56 bytes, the last 35) and F8 (one long reply) of
+// ParamId (a channel frame other than the phase also to each channel its
+// PairLink / AllLink bytes join with the addressed one, and a link frame that
+// switches a link on copies the base channel's part but phase and delay onto
+// the others); FC pages (22 of 56 bytes, the last 35) and F8 (one long reply) of
 // the state; FA pages / F7 of a stored mode, which also recall it into the
 // state; F2 pages / F3 of a stored mode for export (21 pages of 57 bytes, the
 // last 53); FD chunks (one mode into the state) and F1 chunks (into a stored
