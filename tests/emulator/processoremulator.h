@@ -20,10 +20,7 @@
 //
 // What it answers: hello (F0 41 -> F0 06 29); FF 7F / FF 00 (-> short 7F /
 // 00); every parameter frame, applied to the state and acknowledged with its
-// ParamId (a channel frame other than the phase also to each channel its
-// PairLink / AllLink bytes join with the addressed one, and a link frame that
-// switches a link on copies the base channel's part but phase and delay onto
-// the others); FC pages (22 of 56 bytes, the last 35) and F8 (one long reply) of
+// ParamId; FC pages (22 of 56 bytes, the last 35) and F8 (one long reply) of
 // the state; FA pages / F7 of a stored mode, which also recall it into the
 // state; F2 pages / F3 of a stored mode for export (21 pages of 57 bytes, the
 // last 53); FD chunks (one mode into the state) and F1 chunks (into a stored
@@ -33,6 +30,14 @@
 // F0 39 5F FF. Short replies, hello and firmware acknowledgements are padded
 // to 64 bytes; page and long replies end with SUM and one spare byte. Frames
 // with a wrong checksum are logged and not answered.
+//
+// Rewrites the processor makes itself: an EQ bypass frame also sets the
+// channel's band bypass bytes to its flag; a crossover-mode frame also
+// writes that mode's crossover filters into all eight channels. It follows
+// its own links: a channel frame other than the phase is also applied to
+// each channel its PairLink / AllLink bytes join with the addressed one, as
+// if addressed to it (the rewrites come along); a link frame that switches a
+// link on copies the base channel's part but phase and delay onto the others.
 //
 // Faults, each on request: dropNext(n) leaves the next n frames unanswered
 // (and unapplied); corruptNextChecksum() spoils the SUM of the next page or
