@@ -8,6 +8,9 @@
 #include "mainwindow.h"
 #include "modelreset.h"
 #include "view_channel.h"
+#include "view_eqstaus.h"
+#include "view_hcut.h"
+#include "view_lcut.h"
 #include "wifisession.h"
 
 #include <QAbstractItemView>
@@ -255,6 +258,7 @@ private slots:
     void channelNames();
     void languageSwitchKeepsLinks();
     void loadRenamesChannelsWithDelaySet();
+    void copyShowsInTheOtherEditors();
     void endToEnd();
 };
 
@@ -753,6 +757,40 @@ void TestViewChannel::loadRenamesChannelsWithDelaySet()
         QCOMPARE(name(7), mode ? QStringLiteral("右超低 CH8") : QStringLiteral("CH8"));
     }
     QCOMPARE(spies.count(), 0);
+}
+
+// A link copy onto the current channel shows at once in the crossover
+// editors and the EQ mode bar; only the link frame is sent.
+void TestViewChannel::copyShowsInTheOtherEditors()
+{
+    MainWindow w;
+    ChannelRecord &base = AllData::ChOUT[1];
+    base.LCutFreq = hzToCode(300);
+    base.LCutType = 2;
+    base.LCutSlope = 4;
+    base.HCutFreq = hzToCode(5000);
+    base.HCutType = 1;
+    base.HCutSlope = 2;
+    base.EqByPassFlag = 127;
+    AllData::CurrentChannel = 0;
+    w.refreshAll();
+    auto *strip = w.findChild<View_Channel *>();
+    auto *highPass = w.findChild<View_LCut *>();
+    auto *lowPass = w.findChild<View_HCut *>();
+    auto *bypass = w.findChild<View_EQStaus *>()->findChild<QToolButton *>("toolButton_ByPass");
+    QVERIFY(strip && highPass && lowPass && bypass);
+    QVERIFY(bypass->styleSheet().isEmpty());
+    WriteSpies spies(&w);
+
+    strip->findChild<QComboBox *>("comboBox_CH1_CH2_Link")->setCurrentIndex(2);
+    QCOMPARE(highPass->findChild<QLineEdit *>("lineEdit_Freq")->text(), QStringLiteral("300Hz"));
+    QCOMPARE(highPass->findChild<QComboBox *>("comboBox_Type")->currentIndex(), 1);
+    QCOMPARE(highPass->findChild<QComboBox *>("comboBox_slope")->currentIndex(), 4);
+    QCOMPARE(lowPass->findChild<QLineEdit *>("lineEdit_Freq")->text(), QStringLiteral("5000Hz"));
+    QCOMPARE(lowPass->findChild<QComboBox *>("comboBox_Type")->currentIndex(), 0);
+    QCOMPARE(lowPass->findChild<QComboBox *>("comboBox_slope")->currentIndex(), 2);
+    QVERIFY(!bypass->styleSheet().isEmpty());
+    QCOMPARE(spies.count(), 1);
 }
 
 // Over Wi-Fi to the emulator: a linked volume edit and a link switch arrive
