@@ -128,8 +128,12 @@ View_GQF::View_GQF(CTouchViewPEQ *curve, QWidget *parent)
 
 View_GQF::~View_GQF()
 {
-    // A field losing the focus while the editor goes must not edit any more.
+    // The fields outlive this destructor a little: one that loses the focus
+    // while the editor goes would still finish its entry into it.
     editsEnabled = false;
+    for (int k = 0; k < BandRows; ++k)
+        for (QLineEdit *field : {ui->*FreqFields[k], ui->*QFields[k], ui->*GainFields[k]})
+            disconnect(field, &QLineEdit::editingFinished, nullptr, nullptr);
     delete ui;
 }
 
