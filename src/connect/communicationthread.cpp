@@ -549,7 +549,9 @@ bool CommunicationThread::readAndParse()
             }
             ackTest(rxBuffer.mid(p, 4));
             emit updataFile();
-            rxBuffer.remove(p, 64);
+            // Stray bytes before a reply start none: they go with it, so
+            // they never join later bytes into a reply that was never sent.
+            rxBuffer.remove(0, p + 64);
             ++cut;
             continue;
         }
@@ -583,14 +585,14 @@ bool CommunicationThread::readAndParse()
                 qCDebug(lcLink).noquote()
                     << "[communicationthread]" << reply << "does not answer the frame in flight, dropped";
             }
-            rxBuffer.remove(q, len + (page ? 6 : 7));
+            rxBuffer.remove(0, q + len + (page ? 6 : 7));
             ++cut;
             continue;
         }
         ackTest(rxBuffer.mid(q, 4));
         if (isForwardedShort(code))
             emit ReadyRead(QByteArray(1, static_cast<char>(code)));
-        rxBuffer.remove(q, 64);
+        rxBuffer.remove(0, q + 64);
         ++cut;
     }
     if (!incomplete) {

@@ -136,6 +136,32 @@ struct ProcessorEmulator::Private
         state[1209] = static_cast<char>(m);
     }
 
+    // A crossover-mode switch rewrites the filters of all eight channels:
+    // full range (Linkwitz, high-pass off, CH5..CH8 low-passed at -24 dB/Oct)
+    // or three-way (ButterWorth -24 dB/Oct everywhere).
+    void writeCrossoverPreset(bool threeWay)
+    {
+        struct Filters
+        {
+            int lowCutHz, lowCutType, lowCutSlope, highCutHz, highCutType, highCutSlope;
+        };
+        static const Filters fullRange[4] = {
+            {20, 3, 0, 20000, 3, 0}, {20, 3, 0, 20000, 3, 0}, {20, 3, 0, 500, 3, 3}, {20, 3, 0, 100, 3, 3}};
+        static const Filters threeWayPreset[4] = {
+            {2200, 1, 3, 20000, 1, 3}, {600, 1, 3, 1500, 1, 3}, {20, 1, 3, 500, 1, 3}, {20, 1, 3, 100, 1, 3}};
+        for (int ch = 0; ch < 8; ++ch) {
+            const Filters &f = (threeWay ? threeWayPreset : fullRange)[ch / 2];
+            const int at = partOffset(ch) + 3 + 5 * bandCount(ch);
+            const int low = hzToCode(f.lowCutHz), high = hzToCode(f.highCutHz);
+            putWord(state, at, low >> 8, low & 0xFF);
+            state[at + 2] = static_cast<char>(f.lowCutType);
+            state[at + 3] = static_cast<char>(f.lowCutSlope);
+            putWord(state, at + 4, high >> 8, high & 0xFF);
+            state[at + 6] = static_cast<char>(f.highCutType);
+            state[at + 7] = static_cast<char>(f.highCutSlope);
+        }
+    }
+
     void applyParameter(const QByteArray &p)
     {
         const int target = u8(p, 0), id = u8(p, 1);
@@ -179,7 +205,9 @@ struct ProcessorEmulator::Private
                 }
                 return;
             case 0x09:
+                // The processor sets every band's bypass to the channel's flag.
                 state[o + 2] = p.at(2);
+                state.replace(o + 3 + 4 * n, n, QByteArray(n, p.at(2)));
                 return;
             default:
                 return;
@@ -205,6 +233,7 @@ struct ProcessorEmulator::Private
                 return;
             case 0x04:
                 state[1192] = p.at(2);
+                writeCrossoverPreset(u8(p, 2) != 0);
                 return;
             case 0x05:
                 if (u8(p, 2) < 8)
