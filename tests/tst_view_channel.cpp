@@ -9,6 +9,7 @@
 #include "modelreset.h"
 #include "view_channel.h"
 #include "view_eqstaus.h"
+#include "view_gqf.h"
 #include "view_hcut.h"
 #include "view_lcut.h"
 #include "wifisession.h"
@@ -759,8 +760,9 @@ void TestViewChannel::loadRenamesChannelsWithDelaySet()
     QCOMPARE(spies.count(), 0);
 }
 
-// A link copy onto the current channel shows at once in the crossover
-// editors and the EQ mode bar; only the link frame is sent.
+// A link copy onto the current channel shows at once in the band editor,
+// the crossover editors and the EQ mode bar; only the link frame is sent, and
+// a band field finished afterwards keeps the copied value on both channels.
 void TestViewChannel::copyShowsInTheOtherEditors()
 {
     MainWindow w;
@@ -772,13 +774,19 @@ void TestViewChannel::copyShowsInTheOtherEditors()
     base.HCutType = 1;
     base.HCutSlope = 2;
     base.EqByPassFlag = 127;
+    base.BandGain[4] = 180;
+    base.BandQ[4] = 50;
+    base.BandFreq[4] = hzToCode(250);
     AllData::CurrentChannel = 0;
     w.refreshAll();
     auto *strip = w.findChild<View_Channel *>();
     auto *highPass = w.findChild<View_LCut *>();
     auto *lowPass = w.findChild<View_HCut *>();
     auto *bypass = w.findChild<View_EQStaus *>()->findChild<QToolButton *>("toolButton_ByPass");
-    QVERIFY(strip && highPass && lowPass && bypass);
+    auto *bands = w.findChild<View_GQF *>();
+    QVERIFY(strip && highPass && lowPass && bypass && bands);
+    auto field = [bands](View_GQF::Family family) { return qobject_cast<QLineEdit *>(bands->bandWidget(family, 4)); };
+    QCOMPARE(field(View_GQF::Family::Gain)->text(), QStringLiteral("0"));
     QVERIFY(bypass->styleSheet().isEmpty());
     WriteSpies spies(&w);
 
@@ -790,7 +798,15 @@ void TestViewChannel::copyShowsInTheOtherEditors()
     QCOMPARE(lowPass->findChild<QComboBox *>("comboBox_Type")->currentIndex(), 0);
     QCOMPARE(lowPass->findChild<QComboBox *>("comboBox_slope")->currentIndex(), 2);
     QVERIFY(!bypass->styleSheet().isEmpty());
+    QCOMPARE(field(View_GQF::Family::Gain)->text(), QStringLiteral("6"));
+    QCOMPARE(field(View_GQF::Family::Q)->text(), QStringLiteral("5"));
+    QCOMPARE(field(View_GQF::Family::Freq)->text(), QStringLiteral("250"));
     QCOMPARE(spies.count(), 1);
+
+    // The gain field loses the focus: it writes what it shows, the copy.
+    emit field(View_GQF::Family::Gain)->editingFinished();
+    QCOMPARE(int(AllData::ChOUT[0].BandGain[4]), 180);
+    QCOMPARE(int(AllData::ChOUT[1].BandGain[4]), 180);
 }
 
 // Over Wi-Fi to the emulator: a linked volume edit and a link switch arrive
