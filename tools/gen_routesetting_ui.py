@@ -9,6 +9,8 @@ columns) that is tedious to keep by hand; this script is its source. The
 """
 import os
 
+from uiform import esc, layout, style, write_form
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "routesetting.ui")
 
 LINE = "1px solid rgb(220, 220, 220)"
@@ -56,14 +58,6 @@ ROW_LAYOUTS = ["horizontalLayout_4", "horizontalLayout_5", "horizontalLayout_6",
 OUTPUT_LABELS = ["label"] + ["label_%d" % n for n in range(2, 9)]
 
 
-def esc(text):
-    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
-
-
-def style(text):
-    return '<property name="styleSheet"><string notr="true">%s</string></property>' % esc(text)
-
-
 def font(family, size=None, bold=False):
     parts = "<family>%s</family>" % family
     if size:
@@ -89,17 +83,6 @@ def box(n):
             '<property name="minimumSize"><size><width>41</width><height>25</height></size></property>'
             '<property name="maximumSize"><size><width>41</width><height>25</height></size></property>'
             '<property name="text"><string notr="true"></string></property></widget>' % n)
-
-
-def items(widgets):
-    return "".join("<item>%s</item>" % w for w in widgets)
-
-
-def layout(cls, name, props, children, stretch=None):
-    s = '<layout class="%s" name="%s"' % (cls, name)
-    if stretch:
-        s += ' stretch="%s"' % ",".join(str(x) for x in stretch)
-    return s + ">" + "".join(props) + items(children) + "</layout>"
 
 
 def spacing(n):
@@ -163,16 +146,5 @@ def build():
             + "</widget>\n<resources/>\n<connections/>\n</ui>\n")
 
 
-def pretty(form):
-    """Breaks the form into one element per line, indented, so diffs stay readable."""
-    import xml.dom.minidom
-    head, body = form.split("\n", 1)
-    comment, body = body.split("\n", 1)
-    dom = xml.dom.minidom.parseString(body)
-    lines = [l for l in dom.documentElement.toprettyxml(indent=" ").split("\n") if l.strip()]
-    return "\n".join([head, comment] + lines) + "\n"
-
-
 if __name__ == "__main__":
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(pretty(build()))
+    write_form(OUT, build())

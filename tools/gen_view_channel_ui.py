@@ -9,6 +9,8 @@ this after editing it:
 """
 import os
 
+from uiform import esc, style, widget, write_form
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "view_channel.ui")
 
 STRIP_STYLE = "QLabel{\n\tcolor: rgb(220,220, 220);\n}"
@@ -34,20 +36,12 @@ def unique(prefix):
     return "%s_%d" % (prefix, _names[prefix])
 
 
-def esc(text):
-    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
-
-
 def prop(name, value):
     return '<property name="%s">%s</property>' % (name, value)
 
 
 def string(text, translated=True):
     return "<string%s>%s</string>" % ("" if translated else ' notr="true"', esc(text))
-
-
-def style(text):
-    return prop("styleSheet", string(text, translated=False))
 
 
 def font(size, bold=False):
@@ -65,11 +59,6 @@ PREFERRED = prop("sizePolicy", '<sizepolicy hsizetype="Preferred" vsizetype="Pre
                  "<horstretch>0</horstretch><verstretch>0</verstretch></sizepolicy>")
 CENTRED = prop("alignment", "<set>Qt::AlignCenter</set>")
 PLAIN = prop("textFormat", "<enum>Qt::PlainText</enum>")
-
-
-def widget(cls, name, props, inner=""):
-    native = ' native="true"' if cls == "QWidget" else ""
-    return '<widget class="%s" name="%s"%s>%s%s</widget>' % (cls, name, native, "".join(props), inner)
 
 
 def spacer(width=40):
@@ -183,16 +172,5 @@ def build():
             + "</widget>\n<resources/>\n<connections/>\n</ui>\n")
 
 
-def pretty(form):
-    """Breaks the form into one element per line, indented, so diffs stay readable."""
-    import xml.dom.minidom
-    head, body = form.split("\n", 1)
-    comment, body = body.split("\n", 1)
-    dom = xml.dom.minidom.parseString(body)
-    lines = [l for l in dom.documentElement.toprettyxml(indent=" ").split("\n") if l.strip()]
-    return "\n".join([head, comment] + lines) + "\n"
-
-
 if __name__ == "__main__":
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(pretty(build()))
+    write_form(OUT, build())

@@ -10,6 +10,8 @@ labels; too many widgets to keep by hand, so this script is its source. The
 """
 import os
 
+from uiform import esc, layout, style, widget, write_form
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "view_gqf.ui")
 
 BANDS = 31
@@ -66,14 +68,6 @@ PREFERRED = ('<property name="sizePolicy"><sizepolicy hsizetype="Preferred" vsiz
              '<horstretch>0</horstretch><verstretch>0</verstretch></sizepolicy></property>')
 
 
-def esc(text):
-    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
-
-
-def style(text):
-    return '<property name="styleSheet"><string notr="true">%s</string></property>' % esc(text)
-
-
 def font(family, size, normal=False):
     parts = "<family>%s</family><pointsize>%d</pointsize>" % (family, size)
     if normal:
@@ -98,18 +92,6 @@ def margins(left=None, top=None, right=None, bottom=None):
 def text(value, translated=True):
     notr = "" if translated else ' notr="true"'
     return '<property name="text"><string%s>%s</string></property>' % (notr, esc(value))
-
-
-def widget(cls, name, props, inner=""):
-    native = ' native="true"' if cls == "QWidget" else ""
-    return '<widget class="%s" name="%s"%s>%s%s</widget>' % (cls, name, native, "".join(props), inner)
-
-
-def layout(cls, name, props, children, stretch=None):
-    s = '<layout class="%s" name="%s"' % (cls, name)
-    if stretch:
-        s += ' stretch="%s"' % ",".join(str(x) for x in stretch)
-    return s + ">" + "".join(props) + "".join("<item>%s</item>" % c for c in children) + "</layout>"
 
 
 def spacer(name, orientation, w, h):
@@ -192,16 +174,5 @@ def build():
             + "</widget>\n<resources/>\n<connections/>\n</ui>\n")
 
 
-def pretty(form):
-    """Breaks the form into one element per line, indented, so diffs stay readable."""
-    import xml.dom.minidom
-    head, body = form.split("\n", 1)
-    comment, body = body.split("\n", 1)
-    dom = xml.dom.minidom.parseString(body.encode("utf-8"))
-    lines = [l for l in dom.documentElement.toprettyxml(indent=" ").split("\n") if l.strip()]
-    return "\n".join([head, comment] + lines) + "\n"
-
-
 if __name__ == "__main__":
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(pretty(build()))
+    write_form(OUT, build())
