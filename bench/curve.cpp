@@ -3,10 +3,10 @@
 // repaint included), one drag step through setPoint, and a full channel load.
 #include "alldata.h"
 #include "ctouchviewpeq.h"
+#include "mouseevents.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +28,6 @@ void report(const char *what, std::vector<qint64> &ns)
     const double p99 = ns[ns.size() * 99 / 100] / 1000.0;
     const double worst = ns.back() / 1000.0;
     printf("%-34s runs %zu  median %.1f us  p99 %.1f us  worst %.1f us\n", what, ns.size(), median, p99, worst);
-}
-
-void send(QWidget *w, QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
 }
 
 // Where band 12 sits: the widget's x of its frequency and y of its gain.
@@ -80,16 +74,16 @@ int main(int argc, char **argv)
     std::vector<qint64> drag;
     drag.reserve(moves);
     QElapsedTimer t;
-    send(&view, QEvent::MouseButtonPress, bandPoint(r, 12, size), Qt::LeftButton, Qt::LeftButton);
+    pressAt(&view, bandPoint(r, 12, size));
     for (int n = 0; n < moves; ++n) {
         const double phase = n * 0.013;
         const QPoint at(int(size.width() / 2 + size.width() * 0.42 * std::sin(phase * 1.7)),
                         int(size.height() * 0.45 + size.height() * 0.38 * std::sin(phase * 2.9)));
         t.start();
-        send(&view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        moveTo(&view, at);
         drag.push_back(t.nsecsElapsed());
     }
-    send(&view, QEvent::MouseButtonRelease, QPoint(), Qt::LeftButton, Qt::NoButton);
+    releaseAt(&view, QPoint());
 
     const int runs = 2000;
     std::vector<qint64> step, load;

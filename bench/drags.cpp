@@ -6,13 +6,13 @@
 // and the time from the last move until the emulator holds the last value.
 #include "alldata.h"
 #include "ctouchviewpeq.h"
+#include "mouseevents.h"
 #include "view_channel.h"
 #include "view_gqf.h"
 #include "wifisession.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
 #include <QThread>
@@ -40,12 +40,6 @@ ChannelRecord emulatorCh1(const ProcessorEmulator &emu)
     const ChannelRecord ch1 = AllData::ChOUT[0];
     std::copy(std::begin(saved), std::end(saved), AllData::ChOUT);
     return ch1;
-}
-
-void send(QWidget *w, QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
 }
 
 struct Figures
@@ -152,14 +146,14 @@ int main(int argc, char **argv)
             const double plotWidth = curve.width() - 45, plotHeight = curve.height() - 35;
             const QPoint start(int(std::log(codeToHz(r.BandFreq[12]) / 20.0) * plotWidth / 3 / std::log(10.0) + 30),
                                int((12 - (r.BandGain[12] - 120) / 10.0) * plotHeight / 36 + 10));
-            send(&curve, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+            pressAt(&curve, start);
             for (int s = 0; s < steps; ++s) {
                 const double phase = (s + n * 31) * 0.013;
                 const QPoint at(int(curve.width() / 2 + curve.width() * 0.4 * std::sin(phase * 1.7)),
                                 int(curve.height() * 0.45 + curve.height() * 0.35 * std::sin(phase * 2.9)));
-                send(&curve, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+                moveTo(&curve, at);
             }
-            send(&curve, QEvent::MouseButtonRelease, QPoint(), Qt::LeftButton, Qt::NoButton);
+            releaseAt(&curve, QPoint());
             return steps; // the band editor sends one frame per move
         },
         [&] {

@@ -4,8 +4,8 @@
 #include "alldata.h"
 #include "ctouchviewpeq.h"
 #include "modelreset.h"
+#include "mouseevents.h"
 
-#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -78,34 +78,6 @@ void showAt(Probe &w, int width = 845, int height = 395)
     w.resize(width, height);
     w.show();
     QTRY_COMPARE(w.size(), QSize(width, height));
-}
-
-// QTest's mouse moves drop the held buttons: events go through sendEvent.
-void mouse(QWidget *w, QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-}
-
-void press(QWidget *w, const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
-{
-    mouse(w, QEvent::MouseButtonPress, at, button, button);
-}
-
-void move(QWidget *w, const QPoint &at, Qt::MouseButtons held = Qt::LeftButton)
-{
-    mouse(w, QEvent::MouseMove, at, Qt::NoButton, held);
-}
-
-void release(QWidget *w, const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
-{
-    mouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
-}
-
-void click(QWidget *w, const QPoint &at)
-{
-    press(w, at);
-    release(w, at);
 }
 
 // The reports as "id:code:q:gain" joined by spaces.
@@ -221,19 +193,19 @@ void TestCurveEdit::drags()
         const QPoint p = at + QPoint(xy[0].toInt(), xy[1].toInt());
         switch (step.at(0).toLatin1()) {
         case 'p':
-            press(&w, p);
+            pressAt(&w, p);
             break;
         case 'P':
-            press(&w, p, Qt::RightButton);
+            pressAt(&w, p, Qt::RightButton);
             break;
         case 'm':
-            move(&w, p);
+            moveTo(&w, p);
             break;
         case 'M':
-            move(&w, p, Qt::RightButton);
+            moveTo(&w, p, Qt::RightButton);
             break;
         case 'r':
-            release(&w, p);
+            releaseAt(&w, p);
             break;
         }
     }
@@ -248,16 +220,16 @@ void TestCurveEdit::pressOnEmptySpaceClearsSelection()
     Probe w;
     showAt(w);
     w.setParam(flatChannel(), 31);
-    click(&w, pointOf(w, 17));
+    clickAt(&w, pointOf(w, 17));
     QCOMPARE(w.selectedId, 17);
     QVERIFY(!w.infoText().isEmpty());
     QSignalSpy spy(&w, &CTouchViewPEQ::sigDataChange);
-    press(&w, QPoint(700, 60));
+    pressAt(&w, QPoint(700, 60));
     QCOMPARE(w.selectedId, -1);
     QCOMPARE(w.infoText(), QString());
-    move(&w, QPoint(650, 80));
-    move(&w, QPoint(600, 100));
-    release(&w, QPoint(600, 100));
+    moveTo(&w, QPoint(650, 80));
+    moveTo(&w, QPoint(600, 100));
+    releaseAt(&w, QPoint(600, 100));
     QCOMPARE(spy.count(), 0);
     QCOMPARE(w.whole(), w.displayPixmap); // no value text, no selection ring
 }
@@ -274,14 +246,14 @@ void TestCurveEdit::clicksCycleNearPoints()
     QVERIFY(qAbs(pointOf(w, 5).x() - at.x()) < 9);
     QList<int> picked;
     for (int n = 0; n < 4; ++n) {
-        click(&w, at);
+        clickAt(&w, at);
         picked << w.selectedId;
     }
     QCOMPARE(picked, QList<int>({5, 4, 5, 4}));
     // A press and release with a move between does not cycle.
-    press(&w, at);
-    move(&w, at);
-    release(&w, at);
+    pressAt(&w, at);
+    moveTo(&w, at);
+    releaseAt(&w, at);
     QCOMPARE(w.selectedId, 4);
 }
 
@@ -305,18 +277,18 @@ void TestCurveEdit::formerHandleBoxSelectsPointUnderIt()
     Probe w;
     showAt(w);
     w.setParam(flatChannel(), 31);
-    click(&w, pointOf(w, 17));
+    clickAt(&w, pointOf(w, 17));
     QCOMPARE(w.selectedId, 17);
     AllData::EqModeValue = eqMode;
     if (selectFilter)
-        click(&w, pointOf(w, 100));
+        clickAt(&w, pointOf(w, 100));
     else
         w.redraw();
     QSignalSpy spy(&w, &CTouchViewPEQ::sigDataChange);
     const QPoint band21 = pointOf(w, 21);
-    press(&w, band21);
+    pressAt(&w, band21);
     QCOMPARE(w.selectedId, 21);
-    move(&w, QPoint(-600, band21.y() - 20));
+    moveTo(&w, QPoint(-600, band21.y() - 20));
     QCOMPARE(reports(spy), QStringLiteral("21:%1:10:140").arg(code));
 }
 
@@ -344,7 +316,7 @@ void TestCurveEdit::tinyPlotIgnoresMoves()
     w.selectBand(4);
     QCOMPARE(w.selectedId, 4);
     QSignalSpy spy(&w, &CTouchViewPEQ::sigDataChange);
-    move(&w, QPoint(20, 30));
+    moveTo(&w, QPoint(20, 30));
     QCOMPARE(spy.count(), 0);
 }
 
@@ -376,15 +348,15 @@ void TestCurveEdit::clippedDragMatchesWholeDrawing()
     auto drag = [&](const QString &what, const QPoint &from, int steps, Qt::MouseButtons held,
                     const std::function<QPoint(int)> &at) {
         QImage before = w.displayPixmap.copy();
-        press(&w, from, held == Qt::RightButton ? Qt::RightButton : Qt::LeftButton);
+        pressAt(&w, from, held == Qt::RightButton ? Qt::RightButton : Qt::LeftButton);
         check(before, what + " press");
         for (int n = 1; n <= steps && !QTest::currentTestFailed(); ++n) {
             before = w.displayPixmap.copy();
-            move(&w, at(n), held);
+            moveTo(&w, at(n), held);
             check(before, QStringLiteral("%1 move %2").arg(what).arg(n));
         }
         before = w.displayPixmap.copy();
-        release(&w, at(steps), held == Qt::RightButton ? Qt::RightButton : Qt::LeftButton);
+        releaseAt(&w, at(steps), held == Qt::RightButton ? Qt::RightButton : Qt::LeftButton);
         check(before, what + " release");
     };
     const int W = size.width(), H = size.height();

@@ -9,6 +9,7 @@
 #include "mainwindow.h"
 #include "menutitle.h"
 #include "modelreset.h"
+#include "mouseevents.h"
 #include "mylineedit.h"
 #include "processoremulator.h"
 
@@ -56,14 +57,6 @@ struct ShownView
         parent.show();
     }
 };
-
-// Mouse events with the left button held, as a drag delivers them.
-void mouse(QWidget *w, QEvent::Type type, QPoint pos)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, pos, w->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
 
 // The eight delays a SetDelays frame carries.
 QList<int> framedDelays(const QByteArray &frame)
@@ -398,8 +391,8 @@ void TestDelayView::speakerPressSelects()
 
     // A little off the icon's centre still hits it.
     const QPoint ch4 = view->speakerPoints.value(3);
-    mouse(view, QEvent::MouseButtonPress, ch4 + QPoint(-12, 14));
-    mouse(view, QEvent::MouseButtonRelease, ch4 + QPoint(-12, 14));
+    pressAt(view, ch4 + QPoint(-12, 14));
+    releaseAt(view, ch4 + QPoint(-12, 14));
     QCOMPARE(selected.size(), 1);
     QCOMPARE(AllData::CurrentChannel, 3);
     QCOMPARE(view->selectedSpeaker, 3);
@@ -407,7 +400,7 @@ void TestDelayView::speakerPressSelects()
     QVERIFY(!iconHighlighted(view, view->speakerPoints.value(0)));
 
     // Outside every box: nothing selected.
-    mouse(view, QEvent::MouseButtonPress, view->speakerPoints.value(6) + QPoint(0, -16));
+    pressAt(view, view->speakerPoints.value(6) + QPoint(0, -16));
     QCOMPARE(selected.size(), 1);
     QCOMPARE(AllData::CurrentChannel, 3);
     QCOMPARE(sent.size(), 0);
@@ -431,11 +424,11 @@ void TestDelayView::dragSetsDelays()
 
     // Grabbed 10 pixels off its centre.
     const QPoint grab = view->listener() + QPoint(10, -10);
-    mouse(view, QEvent::MouseButtonPress, grab);
+    pressAt(view, grab);
     QVERIFY(view->dragging);
     const QPoint towardsCh2(picture.right() - 5, ch2.y() + 15);
-    mouse(view, QEvent::MouseMove, towardsCh2 - QPoint(40, -40));
-    mouse(view, QEvent::MouseMove, towardsCh2);
+    moveTo(view, towardsCh2 - QPoint(40, -40));
+    moveTo(view, towardsCh2);
     QCOMPARE(sent.size(), 2);
     QCOMPARE(view->listener(), towardsCh2 - QPoint(10, -10));
     const QList<int> delays = modelDelays();
@@ -446,19 +439,19 @@ void TestDelayView::dragSetsDelays()
     QCOMPARE(view->delayEdits[1]->text(), DelayView::delayText(delays[1], 0));
 
     // Beyond the picture the listener is pinned to its edges.
-    mouse(view, QEvent::MouseMove, QPoint(picture.right() + 40, -30));
+    moveTo(view, QPoint(picture.right() + 40, -30));
     QCOMPARE(view->listener(), QPoint(view->pictureX + view->pictureWidth, view->pictureY));
-    mouse(view, QEvent::MouseMove, QPoint(-5, picture.bottom() + 20));
+    moveTo(view, QPoint(-5, picture.bottom() + 20));
     QCOMPARE(view->listener(), QPoint(view->pictureX, view->pictureY + view->pictureHeight));
     QCOMPARE(sent.size(), 4);
 
     // Back inside; the delays bring a listener inside the picture back.
-    mouse(view, QEvent::MouseMove, QPoint(picture.center().x() - 60, picture.center().y() - 150));
+    moveTo(view, QPoint(picture.center().x() - 60, picture.center().y() - 150));
     const QPoint left = view->listener();
     QVERIFY(picture.contains(left));
-    mouse(view, QEvent::MouseButtonRelease, left);
+    releaseAt(view, left);
     QVERIFY(!view->dragging);
-    mouse(view, QEvent::MouseMove, left + QPoint(30, 30));
+    moveTo(view, left + QPoint(30, 30));
     QCOMPARE(sent.size(), 5);
     view->centerListener();
     view->listenerFromDelays();
@@ -471,8 +464,8 @@ void TestDelayView::dragSetsDelays()
     // Grabbed 15 pixels right of it, the listener reaches CH3's place
     // outside the picture while the mouse stays on the picture's edge.
     const QPoint offset(15, 0);
-    mouse(view, QEvent::MouseButtonPress, view->listener() + offset);
-    mouse(view, QEvent::MouseMove, view->speakerPoints.value(2) + offset);
+    pressAt(view, view->listener() + offset);
+    moveTo(view, view->speakerPoints.value(2) + offset);
     QCOMPARE(view->listener(), view->speakerPoints.value(2));
     QCOMPARE(AllData::ChOUT[2].Delay, 960);
 }
@@ -488,16 +481,16 @@ void TestDelayView::noDragOutsidePictureMode()
     const QPoint start = view->listener();
     // The listener is not drawn in this mode, and pressing where it is drags nothing.
     QCOMPARE(drawnListener(view), QPoint(-1, -1));
-    mouse(view, QEvent::MouseButtonPress, start);
+    pressAt(view, start);
     QVERIFY(!view->dragging);
-    mouse(view, QEvent::MouseMove, start + QPoint(20, 20));
-    mouse(view, QEvent::MouseButtonRelease, start + QPoint(20, 20));
+    moveTo(view, start + QPoint(20, 20));
+    releaseAt(view, start + QPoint(20, 20));
     QCOMPARE(sent.size(), 0);
     QCOMPARE(view->listener(), start);
     QCOMPARE(modelDelays(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
     // Any mode read from the file other than 1 counts the same.
     view->setEditMode(5);
-    mouse(view, QEvent::MouseButtonPress, start);
+    pressAt(view, start);
     QVERIFY(!view->dragging);
     view->setEditMode(1);
     QVERIFY(near(drawnListener(view), start, 1));
@@ -527,8 +520,8 @@ void TestDelayView::listenerBeforeLayout()
         QSignalSpy sent(&view, &DelayView::CommunicationWrite);
         view.listenerFromDelays();
         QCOMPARE(view.listener(), QPoint(0, 0));
-        mouse(&view, QEvent::MouseButtonPress, QPoint(0, 0));
-        mouse(&view, QEvent::MouseMove, QPoint(20, 30));
+        pressAt(&view, QPoint(0, 0));
+        moveTo(&view, QPoint(20, 30));
         QCOMPARE(view.listener(), QPoint(0, 0));
         QCOMPARE(sent.size(), 0);
         QCOMPARE(modelDelays(), QList<int>({100, 400, 700, 0, 0, 0, 0, 0}));
@@ -550,8 +543,8 @@ void TestDelayView::listenerBeforeLayout()
     QSignalSpy sent(&view, &DelayView::CommunicationWrite);
     view.editMode = 1;
     const QPoint offset(-15, 0);
-    mouse(&view, QEvent::MouseButtonPress, beforePaint + offset);
-    mouse(&view, QEvent::MouseMove, view.speakerPoints.value(1) + offset);
+    pressAt(&view, beforePaint + offset);
+    moveTo(&view, view.speakerPoints.value(1) + offset);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(view.listener(), view.speakerPoints.value(1));
     const QList<int> delays = modelDelays();
@@ -574,8 +567,8 @@ void TestDelayView::listenerOnFlatPicture()
         QVERIFY(view->picture().contains(view->listener()));
     }
     view->centerListener();
-    mouse(view, QEvent::MouseButtonPress, view->listener());
-    mouse(view, QEvent::MouseMove, view->listener() + QPoint(3, 3));
+    pressAt(view, view->listener());
+    moveTo(view, view->listener() + QPoint(3, 3));
     view->listenerFromDelays();
     QVERIFY(view->picture().contains(view->listener()));
 }
@@ -648,10 +641,10 @@ void TestDelayView::endToEnd()
     type->setCurrentIndex(1);
     const QPoint start = drawnListener(delay);
     QVERIFY(start != QPoint(-1, -1));
-    mouse(delay, QEvent::MouseButtonPress, start);
-    mouse(delay, QEvent::MouseMove, start + QPoint(-4, -8));
-    mouse(delay, QEvent::MouseMove, start + QPoint(-8, -16));
-    mouse(delay, QEvent::MouseButtonRelease, start + QPoint(-8, -16));
+    pressAt(delay, start);
+    moveTo(delay, start + QPoint(-4, -8));
+    moveTo(delay, start + QPoint(-8, -16));
+    releaseAt(delay, start + QPoint(-8, -16));
     const QPoint dragged = drawnListener(delay);
     QVERIFY(near(dragged, start + QPoint(-8, -16), 1));
     const QList<int> delays = modelDelays();

@@ -6,6 +6,7 @@
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
 #include "modelreset.h"
+#include "mouseevents.h"
 #include "view_gqf.h"
 #include "wifisession.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTranslator>
@@ -48,13 +48,8 @@ QByteArray bandFrame(int ch, int k, int q, int gain, int freq, int pass)
 void wheel(QWidget *w, QPoint angle)
 {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QWheelEvent e(at, w->mapToGlobal(at.toPoint()), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &e);
-}
-
-void mouse(QWidget *w, QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QWheelEvent e(at, w->mapToGlobal(at.toPoint()), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
     QApplication::sendEvent(w, &e);
 }
 
@@ -679,13 +674,13 @@ void TestViewGqf::curveDragRewritesColumn()
     Bands b(true);
     QTRY_VERIFY(b.curve.pointMap.contains(16));
     const QPoint at = b.curve.pointMap.value(16).toPoint();
-    mouse(&b.curve, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    pressAt(&b.curve, at);
     QSignalSpy reports(&b.curve, &CTouchViewPEQ::sigDataChange);
     const QList<QPoint> moves = {at + QPoint(40, -30), at + QPoint(80, -60), at + QPoint(80, -60),
                                  at + QPoint(-2000, 2000)};
     for (const QPoint &p : moves)
-        mouse(&b.curve, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
-    mouse(&b.curve, QEvent::MouseButtonRelease, moves.last(), Qt::LeftButton, Qt::NoButton);
+        moveTo(&b.curve, p);
+    releaseAt(&b.curve, moves.last());
 
     QCOMPARE(reports.count(), moves.size());
     QCOMPARE(b.writes.count(), moves.size());
@@ -853,10 +848,10 @@ void TestViewGqf::editsReachTheProcessor()
     QTest::mouseClick(b.box(12), Qt::LeftButton);
     QTRY_VERIFY(b.curve.pointMap.contains(20));
     const QPoint at = b.curve.pointMap.value(20).toPoint();
-    mouse(&b.curve, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    pressAt(&b.curve, at);
     for (int i = 1; i <= 40; ++i)
-        mouse(&b.curve, QEvent::MouseMove, at + QPoint(-3 * i, -i), Qt::NoButton, Qt::LeftButton);
-    mouse(&b.curve, QEvent::MouseButtonRelease, at + QPoint(-120, -40), Qt::LeftButton, Qt::NoButton);
+        moveTo(&b.curve, at + QPoint(-3 * i, -i));
+    releaseAt(&b.curve, at + QPoint(-120, -40));
     const int sent = b.writes.count();
     QCOMPARE(sent, 3 + 1 + 120 + 180 + 1 + 1 + 40);
     // The drag rewrote band 21's column.

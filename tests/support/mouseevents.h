@@ -1,0 +1,27 @@
+#ifndef MOUSEEVENTS_H
+#define MOUSEEVENTS_H
+
+// Mouse events sent straight to a widget through QApplication::sendEvent.
+// QTest's own mouse moves drop the held buttons, so drags are sent with these:
+//
+//   pressAt(curve, p);                 // left button down at p (widget coordinates)
+//   moveTo(curve, q);                  // a move with the left button held
+//   releaseAt(curve, q);               // left button up
+//   sendMouse(w, type, p, button, held);   // any other combination
+
+#include <QEvent>
+#include <QPoint>
+
+class QWidget;
+
+void sendMouse(QWidget *w, QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons held);
+// `button` goes down (and is then the one held).
+void pressAt(QWidget *w, const QPoint &at, Qt::MouseButton button = Qt::LeftButton);
+// A move with `held` held.
+void moveTo(QWidget *w, const QPoint &at, Qt::MouseButtons held = Qt::LeftButton);
+// `button` goes up; nothing is held afterwards.
+void releaseAt(QWidget *w, const QPoint &at, Qt::MouseButton button = Qt::LeftButton);
+// A left press and release at the same place.
+void clickAt(QWidget *w, const QPoint &at);
+
+#endif // MOUSEEVENTS_H
