@@ -5,6 +5,7 @@
 #include "communicationthread.h"
 #include "enginesender.h"
 #include "processoremulator.h"
+#include "wifisession.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -78,8 +79,7 @@ int main(int argc, char *argv[])
         std::printf("link: emulator cannot listen\n");
         return 1;
     }
-    qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
-    qputenv("VELMOR_WIFI_PORT", QByteArray::number(emu.port()));
+    pointWifiAt(emu.port());
 
     EngineSender sender;
     if (!waitFor(&CommunicationThread::CommunicationCheckout, [&] { emit sender.CommunicationStart(2); }) ||

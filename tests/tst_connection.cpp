@@ -5,12 +5,11 @@
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
 #include "dialoganswerer.h"
-#include "hidstub.h"
 #include "mainwindow.h"
-#include "menutitle.h"
 #include "modelreset.h"
 #include "processoremulator.h"
 #include "samplestate.h"
+#include "windowlink.h"
 
 #include <QTcpServer>
 #include <QToolButton>
@@ -27,32 +26,8 @@ QByteArray hex(const char *h)
 
 QString connectButtonText(MainWindow &w)
 {
-    return w.findChild<QToolButton *>("toolButton_connect")->text();
+    return connectButton(w)->text();
 }
-
-// Chooses the transport (0 USB, 1 WIFI) and presses the connect button.
-void pressConnect(MainWindow &w, int transport)
-{
-    MenuTitle *title = w.findChild<MenuTitle *>();
-    title->setConnectType(transport);
-    w.findChild<QToolButton *>("toolButton_connect")->click();
-}
-
-// Closes the link in the engine's thread and waits for it (nothing to do
-// once the engine has been shut down).
-void closeLink()
-{
-    CommunicationThread *engine = CommunicationThread::getInstance();
-    if (engine->thread()->isRunning())
-        QMetaObject::invokeMethod(engine, "Close", Qt::BlockingQueuedConnection);
-}
-
-// Closes the link when it goes out of scope, so that the engine is done with
-// a transport stand-in or an emulator before they go.
-struct LinkCloser
-{
-    ~LinkCloser() { closeLink(); }
-};
 
 } // namespace
 
@@ -79,30 +54,24 @@ private slots:
 
 void TestConnection::wifiReadsWholeState()
 {
-    ProcessorEmulator emu;
-    LinkCloser closer;
-    QVERIFY(emu.isListening());
-    emu.setState(sampleState());
-    qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
-    qputenv("VELMOR_WIFI_PORT", QByteArray::number(emu.port()));
-    MainWindow w;
-    w.show();
-    DialogAnswerer answerer;
+    WindowLink link;
+    QVERIFY(link.emu.isListening());
+    link.emu.setState(sampleState());
 
-    pressConnect(w, 1);
-    QVERIFY(answerer.waitForCount(1, 30000));
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("提示！"));
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("数据更新完成"));
-    const QList<QByteArray> frames = emu.received();
+    pressConnect(link.window, WindowLink::Wifi);
+    QVERIFY(link.answerer.waitForCount(1, 30000));
+    QCOMPARE(link.answerer.seen[0].title, QStringLiteral("提示！"));
+    QCOMPARE(link.answerer.seen[0].text, QStringLiteral("数据更新完成"));
+    const QList<QByteArray> frames = link.emu.received();
     QCOMPARE(frames.size(), 3);
     QCOMPARE(frames[0], hex("F041"));
     QCOMPARE(frames[1], hex("F0758F03FF7F7E"));
     QCOMPARE(frames[2], buildFrame(FrameType::ReadState));
     checkSampleLoaded();
-    QCOMPARE(connectButtonText(w), QStringLiteral("断开"));
+    QCOMPARE(connectButtonText(link.window), QStringLiteral("断开"));
     QVERIFY(CommunicationThread::deviceConnected);
     // The response curve shows the CH1 just read.
-    auto *curve = w.findChild<CTouchViewPEQ *>("widget_Chart");
+    auto *curve = link.window.findChild<CTouchViewPEQ *>("widget_Chart");
     CTouchViewPEQ alone;
     alone.resize(curve->size());
     alone.show();
@@ -110,25 +79,19 @@ void TestConnection::wifiReadsWholeState()
     alone.setParam(AllData::ChOUT[0], AllData::ChOUT[0].BandCount);
     QCOMPARE(curve->grab().toImage().convertToFormat(QImage::Format_RGB32),
              alone.grab().toImage().convertToFormat(QImage::Format_RGB32));
-    QVERIFY(w.findChild<QWidget *>("busyOverlay")->isHidden());
+    QVERIFY(link.window.findChild<QWidget *>("busyOverlay")->isHidden());
 }
 
 void TestConnection::usbReadsStateInPages()
 {
-    ProcessorEmulator emu;
-    emu.setState(sampleState());
-    HidStub hid;
-    LinkCloser closer;
-    hid.setResponder([&emu](const QByteArray &report) { return emu.handleReport(report); });
-    MainWindow w;
-    w.show();
-    DialogAnswerer answerer;
+    WindowLink link;
+    link.emu.setState(sampleState());
 
-    pressConnect(w, 0);
-    QVERIFY(answerer.waitForCount(1, 60000));
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("提示！"));
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("数据更新完成"));
-    const QList<QByteArray> frames = emu.received();
+    pressConnect(link.window, WindowLink::Usb);
+    QVERIFY(link.answerer.waitForCount(1, 60000));
+    QCOMPARE(link.answerer.seen[0].title, QStringLiteral("提示！"));
+    QCOMPARE(link.answerer.seen[0].text, QStringLiteral("数据更新完成"));
+    const QList<QByteArray> frames = link.emu.received();
     QCOMPARE(frames.size(), 2 + 22);
     QCOMPARE(frames[0], hex("F041"));
     QCOMPARE(frames[1], hex("F0758F03FF7F7E"));
@@ -136,37 +99,32 @@ void TestConnection::usbReadsStateInPages()
     for (int page = 0; page < 22; ++page)
         QCOMPARE(frames[2 + page], buildFrame(FrameType::ReadStatePage, 0, 0, page));
     checkSampleLoaded();
-    QCOMPARE(connectButtonText(w), QStringLiteral("断开"));
+    QCOMPARE(connectButtonText(link.window), QStringLiteral("断开"));
 }
 
 void TestConnection::watchdogWhenStateWithheld()
 {
     // The processor opens the session but never answers a state page.
-    ProcessorEmulator emu;
-    HidStub hid;
-    LinkCloser closer;
-    hid.setResponder([&emu](const QByteArray &report) {
+    WindowLink link;
+    link.hid.setResponder([&link](const QByteArray &report) {
         if (report.size() > 4 && uint8_t(report.at(4)) == 0xFC)
             return QList<QByteArray>();
-        return emu.handleReport(report);
+        return link.emu.handleReport(report);
     });
-    MainWindow w;
-    w.setWatchdogInterval(1000);
-    w.show();
-    DialogAnswerer answerer;
+    link.window.setWatchdogInterval(1000);
 
-    pressConnect(w, 0);
-    QVERIFY(answerer.waitForCount(1, 30000));
-    QCOMPARE(answerer.seen[0].title, QStringLiteral("错误！"));
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("设备未响应，请检查相应的接口！"));
-    QCOMPARE(connectButtonText(w), QStringLiteral("连接"));
+    pressConnect(link.window, WindowLink::Usb);
+    QVERIFY(link.answerer.waitForCount(1, 30000));
+    QCOMPARE(link.answerer.seen[0].title, QStringLiteral("错误！"));
+    QCOMPARE(link.answerer.seen[0].text, QStringLiteral("设备未响应，请检查相应的接口！"));
+    QCOMPARE(connectButtonText(link.window), QStringLiteral("连接"));
     // The link is closed shortly after the message, before the engine's own
     // give-up, so no second message follows.
     QTRY_VERIFY_WITH_TIMEOUT(!CommunicationThread::deviceConnected, 10000);
-    QVERIFY(!w.findChild<QTimer *>("watchdog")->isActive());
+    QVERIFY(!link.window.findChild<QTimer *>("watchdog")->isActive());
     QTest::qWait(1500);
-    QCOMPARE(answerer.seen.size(), 1);
-    const QList<QByteArray> frames = emu.received();
+    QCOMPARE(link.answerer.seen.size(), 1);
+    const QList<QByteArray> frames = link.emu.received();
     QVERIFY(frames.size() >= 2);
     QCOMPARE(frames[1], hex("F0758F03FF7F7E"));
 }
@@ -180,12 +138,11 @@ void TestConnection::networkOpenFailure()
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         port = probe.serverPort();
     }
-    qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
-    qputenv("VELMOR_WIFI_PORT", QByteArray::number(port));
+    pointWifiAt(port);
     MainWindow w;
     w.show();
     DialogAnswerer answerer;
-    pressConnect(w, 1);
+    pressConnect(w, WindowLink::Wifi);
     QVERIFY(answerer.waitForCount(1, 30000));
     QCOMPARE(answerer.seen[0].title, QStringLiteral("错误！"));
     QCOMPARE(answerer.seen[0].text, QStringLiteral("网络连接超时，请检查你的网络连接！"));
@@ -195,25 +152,19 @@ void TestConnection::networkOpenFailure()
 
 void TestConnection::exitWritesDisconnectFrame()
 {
-    ProcessorEmulator emu;
-    LinkCloser closer;
-    qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
-    qputenv("VELMOR_WIFI_PORT", QByteArray::number(emu.port()));
-    MainWindow w;
-    w.show();
-    DialogAnswerer answerer;
-    pressConnect(w, 1);
-    QVERIFY(answerer.waitForCount(1, 30000));
-    emu.clearReceived();
+    WindowLink link;
+    pressConnect(link.window, WindowLink::Wifi);
+    QVERIFY(link.answerer.waitForCount(1, 30000));
+    link.emu.clearReceived();
 
     // The exit question answered "确定", then what main() does after the
     // event loop: the engine writes the disconnect frame before it closes.
-    answerer.queue(QStringLiteral("确定"));
-    QVERIFY(w.close());
+    link.answerer.queue(QStringLiteral("确定"));
+    QVERIFY(link.window.close());
     CommunicationThread::shutdown();
     QVERIFY(!CommunicationThread::deviceConnected);
-    QVERIFY(emu.waitForReceived(1, 5000));
-    QCOMPARE(emu.received().first(), hex("F0758F03FF00FF"));
+    QVERIFY(link.emu.waitForReceived(1, 5000));
+    QCOMPARE(link.emu.received().first(), hex("F0758F03FF00FF"));
 }
 
 QTEST_MAIN(TestConnection)

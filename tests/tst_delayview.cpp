@@ -5,13 +5,11 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "delayview.h"
-#include "dialoganswerer.h"
 #include "mainwindow.h"
-#include "menutitle.h"
 #include "modelreset.h"
 #include "mouseevents.h"
 #include "mylineedit.h"
-#include "processoremulator.h"
+#include "windowlink.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -133,12 +131,6 @@ bool iconHighlighted(QWidget *view, QPoint centre)
 QString configPath()
 {
     return QDir::currentPath() + QStringLiteral("/config.txt");
-}
-
-void pressConnect(MainWindow &w)
-{
-    w.findChild<MenuTitle *>()->setConnectType(1);
-    w.findChild<QToolButton *>("toolButton_connect")->click();
 }
 
 } // namespace
@@ -610,21 +602,14 @@ void TestDelayView::mainWindowDisplayChoice()
 
 void TestDelayView::endToEnd()
 {
-    ProcessorEmulator emu;
-    QVERIFY(emu.isListening());
-    qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
-    qputenv("VELMOR_WIFI_PORT", QByteArray::number(emu.port()));
-    MainWindow w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto *delay = w.findChild<DelayView *>("widget_Delay");
-    auto *type = w.findChild<QComboBox *>("comboBox_delay_Type");
+    WindowLink link;
+    QVERIFY(link.emu.isListening());
+    QVERIFY(QTest::qWaitForWindowExposed(&link.window));
+    auto *delay = link.window.findChild<DelayView *>("widget_Delay");
+    auto *type = link.window.findChild<QComboBox *>("comboBox_delay_Type");
     const QList<MyLineEdit *> edits = delay->findChildren<MyLineEdit *>();
-    DialogAnswerer answerer;
-    pressConnect(w);
-    QVERIFY(answerer.waitForCount(1, 30000));
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("数据更新完成"));
-    emu.clearReceived();
+    QVERIFY(link.connectOver(WindowLink::Wifi));
+    link.emu.clearReceived();
 
     // A typed delay.
     type->setCurrentIndex(0);
@@ -632,8 +617,8 @@ void TestDelayView::endToEnd()
     QTest::keyClicks(edits[2], QStringLiteral("5"));
     QTest::keyClick(edits[2], Qt::Key_Return);
     QCOMPARE(AllData::ChOUT[2].Delay, 240);
-    QVERIFY(emu.waitForReceived(1, 10000));
-    const QByteArray typed = emu.received().first();
+    QVERIFY(link.emu.waitForReceived(1, 10000));
+    const QByteArray typed = link.emu.received().first();
     QCOMPARE(typed.mid(4, 2), QByteArray::fromHex("0906"));
     QCOMPARE(framedDelays(typed), modelDelays());
 
@@ -649,27 +634,24 @@ void TestDelayView::endToEnd()
     QVERIFY(near(dragged, start + QPoint(-8, -16), 1));
     const QList<int> delays = modelDelays();
     QVERIFY(delays[0] > delays[1]);
-    QVERIFY(emu.waitForReceived(2, 10000));
-    QTRY_VERIFY_WITH_TIMEOUT(framedDelays(emu.received().last()) == delays, 10000);
-    for (const QByteArray &frame : emu.received())
+    QVERIFY(link.emu.waitForReceived(2, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(framedDelays(link.emu.received().last()) == delays, 10000);
+    for (const QByteArray &frame : link.emu.received())
         QCOMPARE(frame.mid(4, 2), QByteArray::fromHex("0906"));
     // The processor holds them.
-    QVERIFY(loadState(emu.state()));
+    QVERIFY(loadState(link.emu.state()));
     QCOMPARE(modelDelays(), delays);
 
     // Disconnect, forget them here, reconnect: shown and placed again.
-    w.findChild<QToolButton *>("toolButton_connect")->click();
-    QVERIFY(answerer.waitForCount(2, 10000));
-    QCOMPARE(answerer.seen[1].text, QStringLiteral("连接断开"));
+    connectButton(link.window)->click();
+    QVERIFY(link.answerer.waitForCount(2, 10000));
+    QCOMPARE(link.answerer.seen[1].text, QStringLiteral("连接断开"));
     QTRY_VERIFY_WITH_TIMEOUT(!CommunicationThread::deviceConnected, 10000);
     setDelays({});
     delay->updateTexts();
     delay->centerListener();
     QVERIFY(!near(drawnListener(delay), dragged, 3));
-    const int answered = answerer.seen.size();
-    pressConnect(w);
-    QVERIFY(answerer.waitForCount(answered + 1, 30000));
-    QCOMPARE(answerer.seen.last().text, QStringLiteral("数据更新完成"));
+    QVERIFY(link.connectOver(WindowLink::Wifi));
     QCOMPARE(modelDelays(), delays);
     for (int ch = 0; ch < 8; ++ch)
         QCOMPARE(edits[ch]->text(), DelayView::delayText(delays[ch], 0));
@@ -678,7 +660,6 @@ void TestDelayView::endToEnd()
                                                                     .arg(drawnListener(delay).y())
                                                                     .arg(dragged.x())
                                                                     .arg(dragged.y())));
-    QMetaObject::invokeMethod(CommunicationThread::getInstance(), "Close", Qt::BlockingQueuedConnection);
 }
 
 QTEST_MAIN(TestDelayView)

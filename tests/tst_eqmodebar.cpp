@@ -5,14 +5,12 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
-#include "dialoganswerer.h"
 #include "mainwindow.h"
-#include "menutitle.h"
 #include "modelreset.h"
-#include "processoremulator.h"
 #include "view_eqstaus.h"
 #include "view_hcut.h"
 #include "view_lcut.h"
+#include "windowlink.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -106,17 +104,6 @@ void scrambleBands(ChannelRecord &r)
         r.BandFreq[b] = 2000 + b;
         r.BandPass[b] = b % 3 == 0 ? 127 : 0;
     }
-}
-
-QString connectText(MainWindow &w)
-{
-    return w.findChild<QToolButton *>("toolButton_connect")->text();
-}
-
-void pressConnect(MainWindow &w)
-{
-    w.findChild<MenuTitle *>()->setConnectType(1);
-    w.findChild<QToolButton *>("toolButton_connect")->click();
 }
 
 } // namespace
@@ -396,17 +383,13 @@ void TestEqModeBar::refreshAndLanguage()
 // show the same values.
 void TestEqModeBar::endToEnd()
 {
-    ProcessorEmulator emu;
-    QVERIFY(emu.isListening());
-    qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
-    qputenv("VELMOR_WIFI_PORT", QByteArray::number(emu.port()));
-    MainWindow w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto *bar = w.findChild<View_EQStaus *>();
-    auto *highPass = w.findChild<View_LCut *>();
-    auto *lowPass = w.findChild<View_HCut *>();
-    auto *curve = w.findChild<CTouchViewPEQ *>("widget_Chart");
+    WindowLink link;
+    QVERIFY(link.emu.isListening());
+    QVERIFY(QTest::qWaitForWindowExposed(&link.window));
+    auto *bar = link.window.findChild<View_EQStaus *>();
+    auto *highPass = link.window.findChild<View_LCut *>();
+    auto *lowPass = link.window.findChild<View_HCut *>();
+    auto *curve = link.window.findChild<CTouchViewPEQ *>("widget_Chart");
     QVERIFY(bar && highPass && lowPass && curve);
     auto child = [](QWidget *parent, const char *name) { return parent->findChild<QWidget *>(name); };
     auto *slider = static_cast<QSlider *>(child(highPass, "horizontalSlider_Freq"));
@@ -430,37 +413,32 @@ void TestEqModeBar::endToEnd()
                            bypassButton->styleSheet().isEmpty() ? "plain" : "highlight"};
     };
 
-    DialogAnswerer answerer;
-    pressConnect(w);
-    QVERIFY(answerer.waitForCount(1, 30000));
-    QCOMPARE(answerer.seen[0].text, QStringLiteral("数据更新完成"));
+    QVERIFY(link.connectOver(WindowLink::Wifi));
     QCOMPARE(AllData::CrossoverMode, 0);
-    emu.clearReceived();
+    link.emu.clearReceived();
 
     freqModeButton->click();
     slider->setValue(472);
     bypassButton->click();
-    QVERIFY(emu.waitForReceived(3, 10000));
+    QVERIFY(link.emu.waitForReceived(3, 10000));
     QTest::qWait(200);
     const QList<QByteArray> expected = {hex("F0758F04 0904 01 0E"), hex("F0758F07 0002 01D8 01 03 DF"),
                                         hex("F0758F04 0009 7F 88")};
-    QCOMPARE(emu.received(), expected);
+    QCOMPARE(link.emu.received(), expected);
     const QStringList edited = shown();
     QCOMPARE(edited,
              (QStringList{"0", "3", "472", "1001Hz", "0", "3", "20000Hz", QStringLiteral("三分频"), "highlight"}));
 
     // Disconnect, put the model back to its defaults, reconnect.
-    w.findChild<QToolButton *>("toolButton_connect")->click();
-    QVERIFY(answerer.waitForCount(2, 10000));
-    QCOMPARE(answerer.seen[1].text, QStringLiteral("连接断开"));
+    connectButton(link.window)->click();
+    QVERIFY(link.answerer.waitForCount(2, 10000));
+    QCOMPARE(link.answerer.seen[1].text, QStringLiteral("连接断开"));
     QTRY_VERIFY_WITH_TIMEOUT(!CommunicationThread::deviceConnected, 10000);
     setModelDefaults();
-    w.refreshAll();
+    link.window.refreshAll();
     QVERIFY(shown() != edited);
-    pressConnect(w);
-    QVERIFY(answerer.waitForCount(3, 30000));
-    QCOMPARE(answerer.seen[2].text, QStringLiteral("数据更新完成"));
-    QCOMPARE(connectText(w), QStringLiteral("断开"));
+    QVERIFY(link.connectOver(WindowLink::Wifi));
+    QCOMPARE(connectButton(link.window)->text(), QStringLiteral("断开"));
 
     QCOMPARE(shown(), edited);
     // What the processor rewrote itself: the band bypasses of CH1 and the
@@ -472,7 +450,6 @@ void TestEqModeBar::endToEnd()
     }
     for (int ch = 1; ch < 8; ++ch)
         QCOMPARE(filtersOf(AllData::ChOUT[ch]), ThreeWay[ch]);
-    QMetaObject::invokeMethod(CommunicationThread::getInstance(), "Close", Qt::BlockingQueuedConnection);
 }
 
 QTEST_MAIN(TestEqModeBar)

@@ -5,12 +5,10 @@
 #include "communicationthread.h"
 #include "dialoganswerer.h"
 #include "filedialogstub.h"
-#include "hidstub.h"
 #include "mainwindow.h"
-#include "menutitle.h"
 #include "modelreset.h"
-#include "processoremulator.h"
 #include "upgrade.h"
+#include "windowlink.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -81,30 +79,6 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return path;
 }
 
-QToolButton *connectButton(MainWindow &w)
-{
-    return w.findChild<QToolButton *>("toolButton_connect");
-}
-
-// Chooses the transport (0 USB, 1 WIFI) and presses the connect button.
-void pressConnect(MainWindow &w, int transport)
-{
-    w.findChild<MenuTitle *>()->setConnectType(transport);
-    connectButton(w)->click();
-}
-
-void closeLink()
-{
-    CommunicationThread *engine = CommunicationThread::getInstance();
-    if (engine->thread()->isRunning())
-        QMetaObject::invokeMethod(engine, "Close", Qt::BlockingQueuedConnection);
-}
-
-struct LinkCloser
-{
-    ~LinkCloser() { closeLink(); }
-};
-
 // What the engine still holds, read in its own thread.
 struct EngineHeld
 {
@@ -145,32 +119,34 @@ struct Dialog
     Upgrade *upgrade;
 };
 
-// Connects over USB and waits for the state read to finish; the emulator's
-// log is then emptied.
-bool connectUsb(MainWindow &w, DialogAnswerer &answerer, ProcessorEmulator &emu)
+// The main window against the emulator, with the file-dialog stand-in and a
+// folder for the images.
+struct Rig : WindowLink
 {
-    const int before = answerer.seen.size();
-    pressConnect(w, 0);
-    if (!answerer.waitForCount(before + 1, 60000))
-        return false;
-    emu.clearReceived();
-    return answerer.seen.last().text == QStringLiteral("数据更新完成");
-}
+    QTemporaryDir dir;
+    FileDialogStub files;
 
-// A new connection after a transfer starts from the hello and reads the state.
-void checkFreshConnection(MainWindow &w, DialogAnswerer &answerer, ProcessorEmulator &emu)
-{
-    emu.clearReceived();
-    const int before = answerer.seen.size();
-    pressConnect(w, 0);
-    QVERIFY(answerer.waitForCount(before + 1, 60000));
-    QCOMPARE(answerer.seen.last().text, QStringLiteral("数据更新完成"));
-    const QList<QByteArray> frames = emu.received();
-    QCOMPARE(frames.size(), 2 + 22);
-    QCOMPARE(frames[0], hex("F041"));
-    QCOMPARE(frames[1], hex("F0758F03FF7F7E"));
-    QCOMPARE(frames[2], hex("F0758F03FC00FC"));
-}
+    // Connects over USB and waits for the state read to finish; the
+    // emulator's log is then emptied.
+    bool connectUsb()
+    {
+        const bool read = connectOver(Usb);
+        emu.clearReceived();
+        return read;
+    }
+
+    // A new connection after a transfer starts from the hello and reads the state.
+    void checkFreshConnection()
+    {
+        emu.clearReceived();
+        QVERIFY(connectOver(Usb));
+        const QList<QByteArray> frames = emu.received();
+        QCOMPARE(frames.size(), 2 + 22);
+        QCOMPARE(frames[0], hex("F041"));
+        QCOMPARE(frames[1], hex("F0758F03FF7F7E"));
+        QCOMPARE(frames[2], hex("F0758F03FC00FC"));
+    }
+};
 
 } // namespace
 
@@ -295,59 +271,48 @@ void TestFirmware::refusals()
     QFETCH(int, transport);
     QFETCH(int, size);
     QFETCH(QString, text);
-    ProcessorEmulator emu;
-    HidStub hid;
-    LinkCloser closer;
+    Rig rig;
     // FE stays unanswered, so an accepted start goes no further.
-    hid.setResponder(
-        [&emu](const QByteArray &r) { return r.startsWith(StartFrame) ? QList<QByteArray>() : emu.handleReport(r); });
-    qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
-    qputenv("VELMOR_WIFI_PORT", QByteArray::number(emu.port()));
-    QTemporaryDir dir;
-    FileDialogStub files;
-    MainWindow w;
-    w.show();
-    DialogAnswerer answerer;
-    if (transport >= 0) {
-        pressConnect(w, transport);
-        QVERIFY(answerer.waitForCount(1, 60000));
-        QCOMPARE(answerer.seen.last().text, QStringLiteral("数据更新完成"));
-    }
-    emu.clearReceived();
-    hid.clearWrites();
-    const int messagesBefore = answerer.seen.size();
+    rig.hid.setResponder([&rig](const QByteArray &r) {
+        return r.startsWith(StartFrame) ? QList<QByteArray>() : rig.emu.handleReport(r);
+    });
+    if (transport >= 0)
+        QVERIFY(rig.connectOver(transport));
+    rig.emu.clearReceived();
+    rig.hid.clearWrites();
+    const int messagesBefore = rig.answerer.seen.size();
 
-    Dialog d(w);
+    Dialog d(rig.window);
     if (size == -1) {
-        d.choose(files, writeFile(dir, "earlier.bin", imageOf(10)));
-        d.choose(files, QString()); // cancelled
+        d.choose(rig.files, writeFile(rig.dir, "earlier.bin", imageOf(10)));
+        d.choose(rig.files, QString()); // cancelled
     } else {
-        d.choose(files, size == -2 ? dir.filePath("gone.bin") : writeFile(dir, "image.bin", imageOf(size)));
+        d.choose(rig.files, size == -2 ? rig.dir.filePath("gone.bin") : writeFile(rig.dir, "image.bin", imageOf(size)));
     }
     d.start();
 
     if (text.isEmpty()) {
-        QVERIFY(hid.waitForWrites(1, 10000));
-        QCOMPARE(hid.writes()[0].left(StartFrame.size()), StartFrame);
+        QVERIFY(rig.hid.waitForWrites(1, 10000));
+        QCOMPARE(rig.hid.writes()[0].left(StartFrame.size()), StartFrame);
         QCOMPARE(AllData::FirmwareData.size(), size);
         QVERIFY(!d.upgrade->isEnabled());
         QCOMPARE(d.button()->text(), QStringLiteral("正在升级"));
         QVERIFY(d.button()->styleSheet().contains("background-color: rgb(49, 49, 117)"));
-        auto *overlay = w.findChild<QLabel *>("busyOverlay");
+        auto *overlay = rig.window.findChild<QLabel *>("busyOverlay");
         QVERIFY(!overlay->isHidden());
         QCOMPARE(overlay->text(), QStringLiteral("数据更新中，请不要断开连接！"));
-        QCOMPARE(answerer.seen.size(), messagesBefore);
+        QCOMPARE(rig.answerer.seen.size(), messagesBefore);
         return;
     }
-    QCOMPARE(answerer.seen.size(), messagesBefore + 1);
-    QCOMPARE(answerer.seen.last().title, QStringLiteral("错误"));
-    QCOMPARE(answerer.seen.last().text, text);
+    QCOMPARE(rig.answerer.seen.size(), messagesBefore + 1);
+    QCOMPARE(rig.answerer.seen.last().title, QStringLiteral("错误"));
+    QCOMPARE(rig.answerer.seen.last().text, text);
     QVERIFY(AllData::FirmwareData.isEmpty());
     QVERIFY(d.upgrade->isEnabled());
     QCOMPARE(d.button()->text(), QStringLiteral("开始升级"));
     QTest::qWait(300);
-    QVERIFY(hid.writes().isEmpty());
-    QVERIFY(emu.received().isEmpty());
+    QVERIFY(rig.hid.writes().isEmpty());
+    QVERIFY(rig.emu.received().isEmpty());
 }
 
 void TestFirmware::transfer_data()
@@ -363,36 +328,28 @@ void TestFirmware::transfer()
     QFETCH(int, size);
     const QByteArray image = imageOf(size);
     const QList<Chunk> chunks = chunksOf(image);
-    ProcessorEmulator emu;
-    HidStub hid;
-    LinkCloser closer;
-    hid.setResponder([&emu](const QByteArray &r) { return emu.handleReport(r); });
-    QTemporaryDir dir;
-    FileDialogStub files;
-    MainWindow w;
-    w.show();
-    DialogAnswerer answerer;
-    QVERIFY(connectUsb(w, answerer, emu));
-    QSignalSpy writes(&w, &MainWindow::CommunicationWrite);
-    QSignalSpy progress(&w, &MainWindow::updataStaus);
+    Rig rig;
+    QVERIFY(rig.connectUsb());
+    QSignalSpy writes(&rig.window, &MainWindow::CommunicationWrite);
+    QSignalSpy progress(&rig.window, &MainWindow::updataStaus);
 
-    Dialog d(w);
-    d.choose(files, writeFile(dir, "image.bin", image));
+    Dialog d(rig.window);
+    d.choose(rig.files, writeFile(rig.dir, "image.bin", image));
     d.start();
-    QVERIFY(answerer.waitForCount(2, 120000));
-    QCOMPARE(answerer.seen[1].title, QStringLiteral("完成"));
-    QCOMPARE(answerer.seen[1].text, QStringLiteral("升级成功，请重新启动！"));
+    QVERIFY(rig.answerer.waitForCount(2, 120000));
+    QCOMPARE(rig.answerer.seen[1].title, QStringLiteral("完成"));
+    QCOMPARE(rig.answerer.seen[1].text, QStringLiteral("升级成功，请重新启动！"));
 
     // On the wire: the start, every chunk once in order, one end frame.
     QTest::qWait(300);
-    const QList<QByteArray> frames = emu.received();
+    const QList<QByteArray> frames = rig.emu.received();
     QCOMPARE(frames.size(), 1 + chunks.size() + 1);
     QCOMPARE(frames[0], StartFrame);
     for (int i = 0; i < chunks.size(); ++i)
         QCOMPARE(frames[1 + i], chunks[i].frame);
     QCOMPARE(frames.last(), FirmwareEndFrame);
-    QCOMPARE(emu.firmwareImage(), image);
-    QVERIFY(emu.firmwareEnded());
+    QCOMPARE(rig.emu.firmwareImage(), image);
+    QVERIFY(rig.emu.firmwareEnded());
 
     // Each chunk went with the tag of its own block; the end frame with FF.
     QCOMPARE(writes.size(), chunks.size() + 1);
@@ -417,21 +374,21 @@ void TestFirmware::transfer()
     QCOMPARE(seen, expected);
     QCOMPARE(d.progress()->value(), 100);
 
-    QCOMPARE(connectButton(w)->text(), QStringLiteral("连接"));
+    QCOMPARE(connectButton(rig.window)->text(), QStringLiteral("连接"));
     QVERIFY(!d.upgrade->isVisible());
     QVERIFY(d.upgrade->isEnabled());
     QCOMPARE(d.button()->text(), QStringLiteral("开始升级"));
     QVERIFY(d.button()->styleSheet().contains("rgb(49, 49, 117)"));
-    QVERIFY(w.findChild<QLabel *>("busyOverlay")->isHidden());
+    QVERIFY(rig.window.findChild<QLabel *>("busyOverlay")->isHidden());
     QVERIFY(!AllData::UpgradeActive);
     QTRY_VERIFY_WITH_TIMEOUT(!CommunicationThread::deviceConnected, 5000);
 
     // Further acknowledgements, or a late FE, send nothing.
-    w.UpgradeFile();
-    w.CommunicationData(hex("FE"));
+    rig.window.UpgradeFile();
+    rig.window.CommunicationData(hex("FE"));
     QCOMPARE(writes.size(), chunks.size() + 1);
 
-    checkFreshConnection(w, answerer, emu);
+    rig.checkFreshConnection();
 }
 
 void TestFirmware::usbLoss_data()
@@ -447,47 +404,39 @@ void TestFirmware::usbLoss()
 {
     QFETCH(QList<int>, lostWrites);
     const QByteArray image = imageOf(3500);
-    ProcessorEmulator emu;
-    HidStub hid;
-    LinkCloser closer;
-    hid.setResponder([&emu](const QByteArray &r) { return emu.handleReport(r); });
-    QTemporaryDir dir;
-    FileDialogStub files;
-    MainWindow w;
-    w.show();
-    DialogAnswerer answerer;
-    QVERIFY(connectUsb(w, answerer, emu));
-    QSignalSpy writes(&w, &MainWindow::CommunicationWrite);
+    Rig rig;
+    QVERIFY(rig.connectUsb());
+    QSignalSpy writes(&rig.window, &MainWindow::CommunicationWrite);
 
-    Dialog d(w);
-    d.choose(files, writeFile(dir, "image.bin", image));
-    hid.clearWrites();
+    Dialog d(rig.window);
+    d.choose(rig.files, writeFile(rig.dir, "image.bin", image));
+    rig.hid.clearWrites();
     for (int n : lostWrites)
-        hid.loseDeviceAtWrite(n);
+        rig.hid.loseDeviceAtWrite(n);
     d.start();
 
     // The lost chunk goes again once the link is reopened, 1500 ms after the loss.
     const int lost = lostWrites[0];
-    QVERIFY(QTest::qWaitFor([&] { return hid.lossesSoFar() >= 1; }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return rig.hid.lossesSoFar() >= 1; }, 60000));
     QElapsedTimer sinceLoss;
     sinceLoss.start();
-    QVERIFY(hid.waitForWrites(lost + 1, 30000));
+    QVERIFY(rig.hid.waitForWrites(lost + 1, 30000));
     QVERIFY2(sinceLoss.elapsed() >= 1400, qPrintable(QString::number(sinceLoss.elapsed())));
-    QCOMPARE(answerer.seen.size(), 1); // nothing shown for the loss
-    const QList<QByteArray> w1 = hid.writes();
+    QCOMPARE(rig.answerer.seen.size(), 1); // nothing shown for the loss
+    const QList<QByteArray> w1 = rig.hid.writes();
     QCOMPARE(w1[lost], w1[lost - 1]);
     QCOMPARE(w1[lost - 1].left(6), hex("F0758F3C0304"));
 
-    QVERIFY(answerer.waitForCount(2, 120000));
+    QVERIFY(rig.answerer.waitForCount(2, 120000));
     if (lostWrites.size() == 1) {
-        QCOMPARE(answerer.seen[1].title, QStringLiteral("完成"));
-        QCOMPARE(emu.firmwareImage(), image);
-        QVERIFY(emu.firmwareEnded());
+        QCOMPARE(rig.answerer.seen[1].title, QStringLiteral("完成"));
+        QCOMPARE(rig.emu.firmwareImage(), image);
+        QVERIFY(rig.emu.firmwareEnded());
     } else {
         // The second loss ends the transfer like any USB loss.
-        QCOMPARE(answerer.seen[1].title, QStringLiteral("错误！"));
-        QCOMPARE(answerer.seen[1].text, QStringLiteral("USB接口已断开！"));
-        QVERIFY(!emu.firmwareEnded());
+        QCOMPARE(rig.answerer.seen[1].title, QStringLiteral("错误！"));
+        QCOMPARE(rig.answerer.seen[1].text, QStringLiteral("USB接口已断开！"));
+        QVERIFY(!rig.emu.firmwareEnded());
         QVERIFY(AllData::FirmwareData.isEmpty());
         QVERIFY(AllData::FirmwareBlock.isEmpty());
         const EngineHeld held = engineHeld();
@@ -495,59 +444,52 @@ void TestFirmware::usbLoss()
         QVERIFY(held.inFlight.isEmpty());
         // Nothing is left for a late FE or acknowledgement to continue.
         const int sent = writes.size();
-        w.CommunicationData(hex("FE"));
-        w.UpgradeFile();
+        rig.window.CommunicationData(hex("FE"));
+        rig.window.UpgradeFile();
         QCOMPARE(writes.size(), sent);
     }
     QVERIFY(!AllData::UpgradeActive);
-    QCOMPARE(connectButton(w)->text(), QStringLiteral("连接"));
+    QCOMPARE(connectButton(rig.window)->text(), QStringLiteral("连接"));
     QVERIFY(!d.upgrade->isVisible());
     QVERIFY(d.upgrade->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!CommunicationThread::deviceConnected, 5000);
 
-    checkFreshConnection(w, answerer, emu);
+    rig.checkFreshConnection();
 }
 
 void TestFirmware::processorStopsAnswering()
 {
-    ProcessorEmulator emu;
-    HidStub hid;
-    LinkCloser closer;
     // Frames answered before the processor goes silent; -1 without limit.
     std::atomic<int> answersLeft{-1};
-    hid.setResponder([&](const QByteArray &r) {
+    Rig rig;
+    rig.hid.setResponder([&](const QByteArray &r) {
         if (answersLeft.load() == 0)
             return QList<QByteArray>();
         if (answersLeft.load() > 0)
             --answersLeft;
-        return emu.handleReport(r);
+        return rig.emu.handleReport(r);
     });
-    QTemporaryDir dir;
-    FileDialogStub files;
-    MainWindow w;
-    w.show();
-    DialogAnswerer answerer;
-    QVERIFY(connectUsb(w, answerer, emu));
+    QVERIFY(rig.connectUsb());
 
-    Dialog d(w);
-    d.choose(files, writeFile(dir, "image.bin", imageOf(2048)));
+    Dialog d(rig.window);
+    d.choose(rig.files, writeFile(rig.dir, "image.bin", imageOf(2048)));
     answersLeft = 1 + 20; // the start and 20 chunks, in block 1
     d.start();
-    QVERIFY(answerer.waitForCount(2, 120000));
-    QCOMPARE(answerer.seen[1].title, QStringLiteral("错误！"));
-    QCOMPARE(answerer.seen[1].text, QStringLiteral("设备未响应，请检查相应的接口！"));
+    QVERIFY(rig.answerer.waitForCount(2, 120000));
+    QCOMPARE(rig.answerer.seen[1].title, QStringLiteral("错误！"));
+    QCOMPARE(rig.answerer.seen[1].text, QStringLiteral("设备未响应，请检查相应的接口！"));
     QVERIFY(!AllData::UpgradeActive);
     const EngineHeld held = engineHeld();
     QVERIFY(held.queued.isEmpty());
     QVERIFY(held.inFlight.isEmpty());
     QVERIFY(AllData::FirmwareData.isEmpty());
     QVERIFY(AllData::FirmwareBlock.isEmpty());
-    QCOMPARE(connectButton(w)->text(), QStringLiteral("连接"));
+    QCOMPARE(connectButton(rig.window)->text(), QStringLiteral("连接"));
     QVERIFY(!d.upgrade->isVisible());
-    QVERIFY(w.findChild<QLabel *>("busyOverlay")->isHidden());
+    QVERIFY(rig.window.findChild<QLabel *>("busyOverlay")->isHidden());
 
     answersLeft = -1;
-    checkFreshConnection(w, answerer, emu);
+    rig.checkFreshConnection();
 }
 
 QTEST_MAIN(TestFirmware)

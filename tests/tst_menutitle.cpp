@@ -3,13 +3,12 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "dialoganswerer.h"
-#include "hidstub.h"
 #include "menutitle.h"
 #include "modelreset.h"
-#include "processoremulator.h"
 #include "routesetting.h"
 #include "upgrade.h"
 #include "view_gate.h"
+#include "windowlink.h"
 
 #include <QActionGroup>
 #include <QElapsedTimer>
@@ -398,12 +397,8 @@ void TestMenuTitle::connectAndDisconnectWithProcessor()
 {
     QFETCH(QString, transport);
     QFETCH(int, type);
-    ProcessorEmulator emulator;
-    QVERIFY(emulator.isListening());
-    HidStub hid;
-    hid.setResponder([&emulator](const QByteArray &report) { return emulator.handleReport(report); });
-    qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
-    qputenv("VELMOR_WIFI_PORT", QByteArray::number(emulator.port()));
+    EmulatorLink link;
+    QVERIFY(link.emu.isListening());
 
     CommunicationThread *engine = CommunicationThread::getInstance();
     QVERIFY(QObject::connect(host->title, SIGNAL(CommunicationStart(int)), engine, SLOT(UsbNetInit(int))));
@@ -422,7 +417,7 @@ void TestMenuTitle::connectAndDisconnectWithProcessor()
     host->title->setConnectButton("断开");
     QVERIFY(!button("toolButton_connect")->styleSheet().isEmpty());
 
-    emulator.clearReceived();
+    link.emu.clearReceived();
     QSignalSpy closes(host->title, &MenuTitle::closeConnect);
     QElapsedTimer clock;
     clock.start();
@@ -432,13 +427,13 @@ void TestMenuTitle::connectAndDisconnectWithProcessor()
 
     // The disconnect frame goes out while the link is open; the link closes
     // about 300 ms after the click.
-    QVERIFY(emulator.waitForReceived(1, 10000));
-    QCOMPARE(emulator.received().first(), QByteArray::fromHex("F0758F03FF00FF"));
+    QVERIFY(link.emu.waitForReceived(1, 10000));
+    QCOMPARE(link.emu.received().first(), QByteArray::fromHex("F0758F03FF00FF"));
     QTRY_VERIFY_WITH_TIMEOUT(!CommunicationThread::deviceConnected, 10000);
     QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
     if (type == 3)
-        QTRY_VERIFY_WITH_TIMEOUT(!hid.deviceOpen(), 10000);
-    QCOMPARE(emulator.receivedCount(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!link.hid.deviceOpen(), 10000);
+    QCOMPARE(link.emu.receivedCount(), 1);
     drainEngine();
 }
 

@@ -7,12 +7,11 @@
 #include "communicationthread.h"
 #include "dialoganswerer.h"
 #include "filedialogstub.h"
-#include "hidstub.h"
-#include "mainwindow.h"
 #include "menutitle.h"
 #include "modelreset.h"
 #include "processoremulator.h"
 #include "samplestate.h"
+#include "windowlink.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -25,8 +24,8 @@ using communication::CommunicationThread;
 
 namespace {
 
-constexpr int Usb = 0;
-constexpr int Wifi = 1;
+constexpr int Usb = WindowLink::Usb;
+constexpr int Wifi = WindowLink::Wifi;
 constexpr int RecordSize = 1197;
 constexpr int DeviceFileSize = 7182;
 
@@ -82,53 +81,19 @@ QByteArray deviceFile(const QList<QByteArray> &modes)
     return file;
 }
 
-void closeLink()
+// The main window against the emulator with its menus built, the
+// file-dialog stand-in and a folder for the files.
+struct Rig : WindowLink
 {
-    CommunicationThread *engine = CommunicationThread::getInstance();
-    if (engine->thread()->isRunning())
-        QMetaObject::invokeMethod(engine, "Close", Qt::BlockingQueuedConnection);
-}
-
-struct LinkCloser
-{
-    ~LinkCloser() { closeLink(); }
-};
-
-// The emulator answering over TCP and over the hidapi stand-in, and the main
-// window with its menus built; members go in reverse order, so the link is
-// closed after the window and before the stand-ins.
-struct Rig
-{
-    ProcessorEmulator emu;
-    HidStub hid;
-    LinkCloser closer;
-    MainWindow window;
-    DialogAnswerer answerer;
     FileDialogStub files;
     QTemporaryDir dir;
 
-    Rig()
-    {
-        hid.setResponder([this](const QByteArray &report) { return emu.handleReport(report); });
-        qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
-        qputenv("VELMOR_WIFI_PORT", QByteArray::number(emu.port()));
-        window.show();
-        window.retranslateAll();
-    }
+    Rig() { window.retranslateAll(); }
 
     MenuTitle *title() { return window.findChild<MenuTitle *>(); }
     QToolButton *button(const char *name) { return window.findChild<QToolButton *>(name); }
     bool overlayShown() { return !window.findChild<QLabel *>("busyOverlay")->isHidden(); }
     QString path(const QString &name) const { return dir.filePath(name); }
-
-    // Connects (Usb or Wifi) and answers the message of the state read.
-    bool connectOver(int transport)
-    {
-        const int before = answerer.seen.size();
-        title()->setConnectType(transport);
-        button("toolButton_connect")->click();
-        return answerer.waitForCount(before + 1, 60000) && answerer.seen.last().text == "数据更新完成";
-    }
 
     void disconnect()
     {

@@ -8,11 +8,16 @@
 
 using communication::CommunicationThread;
 
+void pointWifiAt(quint16 port)
+{
+    qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
+    qputenv("VELMOR_WIFI_PORT", QByteArray::number(port));
+}
+
 WifiSession::WifiSession()
 {
     // Loopback only, whatever the environment says.
-    qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
-    qputenv("VELMOR_WIFI_PORT", QByteArray::number(emu.port()));
+    pointWifiAt(emu.port());
 }
 
 WifiSession::~WifiSession()

@@ -15,6 +15,9 @@
 #include "enginesender.h"
 #include "processoremulator.h"
 
+// Points the program's Wi-Fi transport at 127.0.0.1:port.
+void pointWifiAt(quint16 port);
+
 class WifiSession
 {
 public:
