@@ -3,6 +3,7 @@
 // repaint included), one drag step through setPoint, and a full channel load.
 #include "alldata.h"
 #include "ctouchviewpeq.h"
+#include "curveprobe.h"
 #include "mouseevents.h"
 
 #include <QApplication>
@@ -49,17 +50,7 @@ int main(int argc, char **argv)
     AllData::EqModeValue = 1;
 
     // A busy channel: 31 active bands, -24 dB/Oct high-pass, -36 dB/Oct low-pass.
-    ChannelRecord r = AllData::ChOUT[0];
-    for (int i = 0; i < r.BandCount; ++i) {
-        r.BandGain[i] = uint8_t(60 + (i * 37) % 121);
-        r.BandQ[i] = uint8_t(5 + (i * 13) % 60);
-    }
-    r.LCutFreq = hzToCode(60);
-    r.LCutType = 1;
-    r.LCutSlope = 3;
-    r.HCutFreq = hzToCode(8000);
-    r.HCutType = 3;
-    r.HCutSlope = 4;
+    ChannelRecord r = busyChannel();
 
     const QSize size(1000, 280);
     CTouchViewPEQ view;

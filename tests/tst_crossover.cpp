@@ -3,6 +3,7 @@
 // drag on the curve, channel links, refresh and language changes.
 #include "alldata.h"
 #include "ctouchviewpeq.h"
+#include "curveprobe.h"
 #include "itemdelegate.h"
 #include "modelreset.h"
 #include "view_hcut.h"
@@ -30,14 +31,6 @@ QByteArray hex(const char *h)
     return QByteArray::fromHex(h);
 }
 
-// The curve, with the channel copy it was last given readable.
-class Curve : public CTouchViewPEQ
-{
-public:
-    using Copy = RecordCopy;
-    const Copy &copy() const { return recordCopy; }
-};
-
 // What tells the two editors apart, as the tests see it.
 struct Side
 {
@@ -52,9 +45,9 @@ struct Side
     int32_t ChannelRecord::*otherFreq;
     uint8_t ChannelRecord::*otherType;
     uint8_t ChannelRecord::*otherSlope;
-    int32_t Curve::Copy::*curveFreq;
-    uint8_t Curve::Copy::*curveType;
-    uint8_t Curve::Copy::*curveSlope;
+    int32_t CurveProbe::Copy::*curveFreq;
+    uint8_t CurveProbe::Copy::*curveType;
+    uint8_t CurveProbe::Copy::*curveSlope;
     int pointId;
     int paramId;
     const char *curveSlot;
@@ -68,14 +61,14 @@ const Side Sides[2] = {
      [](QWidget *w) { static_cast<View_LCut *>(w)->refresh(); },
      [](QWidget *w) { static_cast<View_LCut *>(w)->retranslate(); }, &ChannelRecord::LCutFreq, &ChannelRecord::LCutType,
      &ChannelRecord::LCutSlope, &ChannelRecord::HCutFreq, &ChannelRecord::HCutType, &ChannelRecord::HCutSlope,
-     &Curve::Copy::LCutFreq, &Curve::Copy::LCutType, &Curve::Copy::LCutSlope, 100, 0x02, "updataLCut", QSize(363, 248),
-     "高通滤波器", "HPF"},
+     &CurveProbe::Copy::LCutFreq, &CurveProbe::Copy::LCutType, &CurveProbe::Copy::LCutSlope, 100, 0x02, "updataLCut",
+     QSize(363, 248), "高通滤波器", "HPF"},
     {"low-pass", [](CTouchViewPEQ *c) { return new View_HCut(c); },
      [](QWidget *w) { static_cast<View_HCut *>(w)->refresh(); },
      [](QWidget *w) { static_cast<View_HCut *>(w)->retranslate(); }, &ChannelRecord::HCutFreq, &ChannelRecord::HCutType,
      &ChannelRecord::HCutSlope, &ChannelRecord::LCutFreq, &ChannelRecord::LCutType, &ChannelRecord::LCutSlope,
-     &Curve::Copy::HCutFreq, &Curve::Copy::HCutType, &Curve::Copy::HCutSlope, 200, 0x03, "updataHCut", QSize(278, 200),
-     "低通滤波器", "LPF"},
+     &CurveProbe::Copy::HCutFreq, &CurveProbe::Copy::HCutType, &CurveProbe::Copy::HCutSlope, 200, 0x03, "updataHCut",
+     QSize(278, 200), "低通滤波器", "LPF"},
 };
 
 // One editor on its own curve, with a spy on what it sends.
@@ -127,7 +120,7 @@ struct Editor
     }
 
     const Side &side;
-    Curve curve;
+    CurveProbe curve;
     std::unique_ptr<QWidget> widget;
     QSignalSpy writes;
 };
@@ -451,7 +444,7 @@ void TestCrossover::refreshAndLanguage()
     ch4.*s.freq = 338;
     ch4.*s.type = 2;
     ch4.*s.slope = 4;
-    const Curve::Copy curveBefore = e.curve.copy();
+    const CurveProbe::Copy curveBefore = e.curve.copy();
     AllData::CurrentChannel = 3;
     e.refresh();
     e.shows(1, 4, 338, "599Hz");

@@ -2,6 +2,7 @@
 // handles, value text and the "EQ BYPASS" overlay, read back as pixels.
 #include "alldata.h"
 #include "ctouchviewpeq.h"
+#include "curveprobe.h"
 #include "modelreset.h"
 
 #include <QPainter>
@@ -9,45 +10,7 @@
 
 namespace {
 
-class Probe : public CTouchViewPEQ
-{
-public:
-    using CTouchViewPEQ::displayPixmap;
-    using CTouchViewPEQ::drawPointLabel;
-    using CTouchViewPEQ::gridPixmap;
-    using CTouchViewPEQ::infoText;
-    using CTouchViewPEQ::leftHandleRect;
-    using CTouchViewPEQ::pointMap;
-    using CTouchViewPEQ::rightHandleRect;
-    using CTouchViewPEQ::selectedId;
-    using CTouchViewPEQ::snapshotPixmap;
-    using CTouchViewPEQ::xOfFrequency;
-    using CTouchViewPEQ::yOfLevel;
-};
-
-ChannelRecord flatChannel()
-{
-    ChannelRecord r = {};
-    r.HCutFreq = 2855;
-    r.LCutType = r.HCutType = 1;
-    for (int i = 0; i < 31; ++i) {
-        r.BandFreq[i] = hzToCode(InitialBandFreqs[i]);
-        r.BandGain[i] = 120;
-        r.BandQ[i] = 10;
-    }
-    r.BandCount = 31;
-    return r;
-}
-
-// Shown at 845 x 395: plot 30..830 x 10..370, 10 px per dB, 0 dB at y 130.
-void showAt(Probe &w, int width = 845, int height = 395)
-{
-    w.resize(width, height);
-    w.show();
-    QTRY_COMPARE(w.size(), QSize(width, height));
-}
-
-QImage picture(Probe &w)
+QImage picture(CurveProbe &w)
 {
     return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -111,8 +74,8 @@ private slots:
 
 void TestCurveDraw::gridAloneBeforeChannel()
 {
-    Probe w;
-    showAt(w);
+    CurveProbe w;
+    showCurveAt(w);
     QVERIFY(!w.gridPixmap.isNull());
     const QImage img = picture(w);
     QCOMPARE(img, w.gridPixmap.convertToFormat(QImage::Format_RGB32));
@@ -130,8 +93,8 @@ void TestCurveDraw::gridAloneBeforeChannel()
 
 void TestCurveDraw::flatChannelOnZeroDbRow()
 {
-    Probe w;
-    showAt(w);
+    CurveProbe w;
+    showCurveAt(w);
     w.setParam(flatChannel(), 31);
     const QImage img = picture(w);
     QCOMPARE(img.pixel(2, 200), Background);
@@ -146,8 +109,8 @@ void TestCurveDraw::flatChannelOnZeroDbRow()
 
 void TestCurveDraw::bypassText()
 {
-    Probe w;
-    showAt(w);
+    CurveProbe w;
+    showCurveAt(w);
     w.setParam(flatChannel(), 31);
     const QImage off = picture(w);
     w.setBypass(127);
@@ -169,8 +132,8 @@ void TestCurveDraw::bypassText()
 
 void TestCurveDraw::bypassBeforeFirstCurveShowsGrid()
 {
-    Probe w;
-    showAt(w);
+    CurveProbe w;
+    showCurveAt(w);
     const QImage grid = picture(w);
     w.setBypass(127);
     const QImage on = picture(w);
@@ -186,8 +149,8 @@ void TestCurveDraw::bandAreaStippledAndBypassed()
 {
     ChannelRecord r = flatChannel();
     r.BandGain[17] = 240;
-    Probe w;
-    showAt(w);
+    CurveProbe w;
+    showCurveAt(w);
     w.setParam(r, 31);
     const QRect inside(445, 80, 10, 10); // left of the band's point, under its curve
     const QImage img = picture(w);
@@ -215,8 +178,8 @@ void TestCurveDraw::totalCurveClippedToPlot()
     r.HCutFreq = hzToCode(100);
     r.HCutType = 3;
     r.HCutSlope = 4;
-    Probe w;
-    showAt(w);
+    CurveProbe w;
+    showCurveAt(w);
     w.setParam(r, 0);
     const QImage img = picture(w);
     QVERIFY(countPixels(img, QRect(31, 120, 150, 20), isGreen) > 0);   // the curve near 0 dB
@@ -231,8 +194,8 @@ void TestCurveDraw::pointsPlaced()
     r.BandPass[3] = 127;
     r.LCutFreq = hzToCode(80);
     r.HCutFreq = hzToCode(5000);
-    Probe w;
-    showAt(w);
+    CurveProbe w;
+    showCurveAt(w);
     w.setParam(r, 15);
     QCOMPARE(w.pointMap.size(), 17);
     QCOMPARE(w.pointMap.value(3), QPointF(single(w.xOfFrequency(40)), single(w.yOfLevel(-6)))); // own gain, bypassed
@@ -259,8 +222,8 @@ void TestCurveDraw::qHandlesByEqMode()
     AllData::EqModeValue = eqMode;
     ChannelRecord r = flatChannel();
     r.BandQ[17] = 3; // Q 0.3: h = 88.5
-    Probe w;
-    showAt(w);
+    CurveProbe w;
+    showCurveAt(w);
     w.setParam(r, 31);
     w.selectBand(17);
     const QImage img = picture(w);
@@ -296,8 +259,8 @@ void TestCurveDraw::valueText()
     ChannelRecord r = flatChannel();
     r.LCutFreq = 40;
     r.HCutFreq = 1000;
-    Probe w;
-    showAt(w);
+    CurveProbe w;
+    showCurveAt(w);
     w.setParam(r, 31);
     QCOMPARE(w.selectedId, -1);
     QCOMPARE(w.infoText(), QString());
@@ -321,12 +284,12 @@ void TestCurveDraw::resizeClearsSelection()
 {
     ChannelRecord r = flatChannel();
     r.BandGain[10] = 200;
-    Probe w;
-    showAt(w);
+    CurveProbe w;
+    showCurveAt(w);
     w.setParam(r, 31);
     w.selectBand(10);
     QCOMPARE(w.selectedId, 10);
-    showAt(w, 1000, 280);
+    showCurveAt(w, 1000, 280);
     QCOMPARE(w.selectedId, -1);
     QCOMPARE(w.displayPixmap.size(), QSize(1000, 280));
     QCOMPARE(w.pointMap.value(10), QPointF(single(w.xOfFrequency(200)), single(w.yOfLevel(8))));
@@ -345,12 +308,12 @@ void TestCurveDraw::changesMatchFreshLoad()
     ChannelRecord r = flatChannel();
     r.BandGain[4] = 170;
     r.BandGain[9] = 80;
-    Probe w;
-    showAt(w);
+    CurveProbe w;
+    showCurveAt(w);
     w.setParam(r, 31);
     auto fresh = [&r](int selected) {
-        Probe v;
-        showAt(v);
+        CurveProbe v;
+        showCurveAt(v);
         v.setParam(r, 31);
         v.selectBand(selected);
         return picture(v);
@@ -399,8 +362,8 @@ void TestCurveDraw::unchangedPointDoesNothing()
     QFETCH(int, q);
     QFETCH(int, gain);
     QFETCH(int, newCode);
-    Probe w;
-    showAt(w);
+    CurveProbe w;
+    showCurveAt(w);
     w.setParam(flatChannel(), 31);
     w.selectBand(7);
     const qint64 picture = w.displayPixmap.cacheKey();
@@ -426,7 +389,7 @@ void TestCurveDraw::pointLabelsAsDrawText()
 {
     QFETCH(int, pointSize);
     const QFont font(QStringLiteral("Norasi"), pointSize, 63);
-    Probe w;
+    CurveProbe w;
     QPixmap want(1000, 60);
     want.fill(Background);
     QPixmap got = want.copy();

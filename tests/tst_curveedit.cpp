@@ -3,6 +3,7 @@
 // drag against a whole drawing of the same state.
 #include "alldata.h"
 #include "ctouchviewpeq.h"
+#include "curveprobe.h"
 #include "modelreset.h"
 #include "mouseevents.h"
 
@@ -15,16 +16,9 @@
 
 namespace {
 
-class Probe : public CTouchViewPEQ
+class Probe : public CurveProbe
 {
 public:
-    using CTouchViewPEQ::changedRegion;
-    using CTouchViewPEQ::displayPixmap;
-    using CTouchViewPEQ::infoText;
-    using CTouchViewPEQ::pointMap;
-    using CTouchViewPEQ::selectedId;
-    using CTouchViewPEQ::setClippedDrawing;
-
     // The picture a whole drawing gives for the current state; the view's
     // own pictures are put back afterwards.
     QImage whole()
@@ -41,43 +35,13 @@ public:
     }
 };
 
-ChannelRecord flatChannel()
-{
-    ChannelRecord r = {};
-    r.LCutFreq = hzToCode(100);
-    r.HCutFreq = hzToCode(10000);
-    r.LCutType = r.HCutType = 1;
-    for (int i = 0; i < 31; ++i) {
-        r.BandFreq[i] = hzToCode(InitialBandFreqs[i]);
-        r.BandGain[i] = 120;
-        r.BandQ[i] = 10;
-    }
-    r.BandCount = 31;
-    return r;
-}
-
-// 31 active bands and steep crossovers, as the benchmark uses.
-ChannelRecord busyChannel()
+// A flat channel with its crossovers at 100 Hz and 10 kHz.
+ChannelRecord flatCutChannel()
 {
     ChannelRecord r = flatChannel();
-    for (int i = 0; i < 31; ++i) {
-        r.BandGain[i] = uint8_t(60 + (i * 37) % 121);
-        r.BandQ[i] = uint8_t(5 + (i * 13) % 60);
-    }
-    r.LCutFreq = hzToCode(60);
-    r.LCutSlope = 3;
-    r.HCutFreq = hzToCode(8000);
-    r.HCutType = 3;
-    r.HCutSlope = 4;
+    r.LCutFreq = hzToCode(100);
+    r.HCutFreq = hzToCode(10000);
     return r;
-}
-
-// Shown at 845 x 395: plot 30..830 x 10..370, 10 px per dB, 0 dB at y 130.
-void showAt(Probe &w, int width = 845, int height = 395)
-{
-    w.resize(width, height);
-    w.show();
-    QTRY_COMPARE(w.size(), QSize(width, height));
 }
 
 // The reports as "id:code:q:gain" joined by spaces.
@@ -180,11 +144,11 @@ void TestCurveEdit::drags()
     ChannelRecord before[AllData::ChannelCount];
     std::memcpy(before, AllData::ChOUT, sizeof before);
 
-    ChannelRecord r = flatChannel();
+    ChannelRecord r = flatCutChannel();
     r.BandQ[17] = uint8_t(qByte);
     r.BandGain[17] = uint8_t(gainByte);
     Probe w;
-    showAt(w);
+    showCurveAt(w);
     w.setParam(r, 31);
     const QPoint at = pointOf(w, id);
     QSignalSpy spy(&w, &CTouchViewPEQ::sigDataChange);
@@ -218,8 +182,8 @@ void TestCurveEdit::drags()
 void TestCurveEdit::pressOnEmptySpaceClearsSelection()
 {
     Probe w;
-    showAt(w);
-    w.setParam(flatChannel(), 31);
+    showCurveAt(w);
+    w.setParam(flatCutChannel(), 31);
     clickAt(&w, pointOf(w, 17));
     QCOMPARE(w.selectedId, 17);
     QVERIFY(!w.infoText().isEmpty());
@@ -237,10 +201,10 @@ void TestCurveEdit::pressOnEmptySpaceClearsSelection()
 // Bands 4 and 5 (50 and 53 Hz) lie 7 px apart: one press finds both.
 void TestCurveEdit::clicksCycleNearPoints()
 {
-    ChannelRecord r = flatChannel();
+    ChannelRecord r = flatCutChannel();
     r.BandFreq[5] = hzToCode(53);
     Probe w;
-    showAt(w);
+    showCurveAt(w);
     w.setParam(r, 31);
     const QPoint at = pointOf(w, 4);
     QVERIFY(qAbs(pointOf(w, 5).x() - at.x()) < 9);
@@ -275,8 +239,8 @@ void TestCurveEdit::formerHandleBoxSelectsPointUnderIt()
     QFETCH(bool, selectFilter);
     QFETCH(int, code);
     Probe w;
-    showAt(w);
-    w.setParam(flatChannel(), 31);
+    showCurveAt(w);
+    w.setParam(flatCutChannel(), 31);
     clickAt(&w, pointOf(w, 17));
     QCOMPARE(w.selectedId, 17);
     AllData::EqModeValue = eqMode;
@@ -296,8 +260,8 @@ void TestCurveEdit::formerHandleBoxSelectsPointUnderIt()
 void TestCurveEdit::bandsBeyondCountNameNoPoint()
 {
     Probe w;
-    showAt(w);
-    w.setParam(flatChannel(), 15);
+    showCurveAt(w);
+    w.setParam(flatCutChannel(), 15);
     w.selectBand(3);
     w.setPoint(20, 900, 40, 200);
     QCOMPARE(w.selectedId, 3);
@@ -311,8 +275,8 @@ void TestCurveEdit::bandsBeyondCountNameNoPoint()
 void TestCurveEdit::tinyPlotIgnoresMoves()
 {
     Probe w;
-    showAt(w, 45, 35);
-    w.setParam(flatChannel(), 31);
+    showCurveAt(w, 45, 35);
+    w.setParam(flatCutChannel(), 31);
     w.selectBand(4);
     QCOMPARE(w.selectedId, 4);
     QSignalSpy spy(&w, &CTouchViewPEQ::sigDataChange);
@@ -334,7 +298,7 @@ void TestCurveEdit::clippedDragMatchesWholeDrawing()
 {
     QFETCH(QSize, size);
     Probe w;
-    showAt(w, size.width(), size.height());
+    showCurveAt(w, size.width(), size.height());
     w.setParam(busyChannel(), 31);
     auto check = [&w](const QImage &before, const QString &what) {
         QVERIFY2(w.displayPixmap == w.whole(), qPrintable(what));

@@ -3,6 +3,7 @@
 // independently (tools/curve_reference.py).
 #include "alldata.h"
 #include "ctouchviewpeq.h"
+#include "curveprobe.h"
 #include "modelreset.h"
 
 #include <QFile>
@@ -16,54 +17,11 @@
 
 namespace {
 
-// Opens the view's state to the test.
-class Probe : public CTouchViewPEQ
+class Probe : public CurveProbe
 {
 public:
-    using CTouchViewPEQ::bandCount;
-    using CTouchViewPEQ::bandX;
-    using CTouchViewPEQ::bandY;
-    using CTouchViewPEQ::crossoverDb;
-    using CTouchViewPEQ::displayPixmap;
-    using CTouchViewPEQ::gridPixmap;
-    using CTouchViewPEQ::hpQ;
-    using CTouchViewPEQ::lpQ;
-    using CTouchViewPEQ::plotHeight;
-    using CTouchViewPEQ::plotLeft;
-    using CTouchViewPEQ::plotTop;
-    using CTouchViewPEQ::plotWidth;
-    using CTouchViewPEQ::totalX;
-    using CTouchViewPEQ::totalY;
-    using CTouchViewPEQ::xOfFrequency;
-    using CTouchViewPEQ::xScale;
-    using CTouchViewPEQ::yOfLevel;
-    using CTouchViewPEQ::yScale;
-    using CTouchViewPEQ::zeroDbY;
-
     double levelOfY(double y) const { return 12 - (y - plotTop) / yScale; }
 };
-
-// A channel with no filters and every band flat and active.
-ChannelRecord flatChannel(int bands)
-{
-    ChannelRecord r = {};
-    r.LCutFreq = 0;
-    r.HCutFreq = 2855;
-    r.LCutType = r.HCutType = 1;
-    for (int i = 0; i < 31; ++i) {
-        r.BandFreq[i] = hzToCode(InitialBandFreqs[i]);
-        r.BandGain[i] = 120;
-        r.BandQ[i] = 10;
-    }
-    r.BandCount = bands;
-    return r;
-}
-
-void showAt(QWidget &w, int width, int height)
-{
-    w.resize(width, height);
-    w.show(); // delivers the pending resize event
-}
 
 QJsonObject loadGolden()
 {
@@ -104,7 +62,7 @@ private slots:
 void TestCurveMath::geometry()
 {
     Probe w;
-    showAt(w, 845, 395);
+    showCurveAt(w, 845, 395);
     QCOMPARE(w.plotHeight, 360);
     QCOMPARE(w.plotWidth, 800);
     QCOMPARE(w.plotLeft, 30);
@@ -137,7 +95,7 @@ void TestCurveMath::pixelMapping()
     QFETCH(double, pixel);
     QFETCH(double, tolerance);
     Probe w;
-    showAt(w, 845, 395);
+    showCurveAt(w, 845, 395);
     const double got = isLevel ? w.yOfLevel(value) : w.xOfFrequency(value);
     QVERIFY2(qAbs(got - pixel) <= tolerance, qPrintable(QString::number(got, 'g', 12)));
 }
@@ -288,7 +246,7 @@ void TestCurveMath::flatChannelLiesOnZeroDb()
             r.BandGain[i] = 240; // would show if it were not bypassed
     }
     Probe w;
-    showAt(w, 845, 395);
+    showCurveAt(w, 845, 395);
     w.setParam(r, bands);
     for (int c = CTouchViewPEQ::FirstStep; c <= CTouchViewPEQ::LastStep; ++c)
         QCOMPARE(w.totalY[c], w.zeroDbY);
@@ -338,7 +296,7 @@ void TestCurveMath::goldenCurves()
     r.BandCount = count;
 
     Probe w;
-    showAt(w, 845, 395);
+    showCurveAt(w, 845, 395);
     w.setParam(r, count);
 
     const QJsonArray total = channel.value("total").toArray();
@@ -381,7 +339,7 @@ void TestCurveMath::tooSmallComputesNothing()
     ChannelRecord r = flatChannel(31);
     r.BandGain[4] = 200;
     w.setParam(r, 31);
-    showAt(w, size.width(), size.height());
+    showCurveAt(w, size.width(), size.height());
     w.setParam(r, 31);
     w.redraw();
     w.setBypass(127);
@@ -392,7 +350,7 @@ void TestCurveMath::tooSmallComputesNothing()
         QVERIFY(std::isfinite(w.totalY[c]));
     }
     // Growing again draws the channel.
-    showAt(w, 845, 395);
+    showCurveAt(w, 845, 395);
     QTRY_VERIFY(!w.displayPixmap.isNull());
     QCOMPARE(w.plotWidth, 800);
     QVERIFY(w.levelOfY(w.totalY[40]) > 7); // band 5: +8 dB at 50 Hz
@@ -418,7 +376,7 @@ void TestCurveMath::bandCountClamped()
     for (int i = 0; i < 31; ++i)
         r.BandGain[i] = 130; // +1 dB each
     Probe w;
-    showAt(w, 845, 395);
+    showCurveAt(w, 845, 395);
     w.setParam(r, given);
     QCOMPARE(int(w.bandCount), used);
     // Exactly the first `used` bands make up the curve.
@@ -440,7 +398,7 @@ void TestCurveMath::changesMatchFreshCurve()
     r.BandGain[9] = 80;
     r.LCutSlope = 2;
     Probe w;
-    showAt(w, 845, 395);
+    showCurveAt(w, 845, 395);
     w.setParam(r, 31);
     enum Op { Band, HighPass, LowPass, Filter, Bypass };
     struct Step
@@ -480,7 +438,7 @@ void TestCurveMath::changesMatchFreshCurve()
             break;
         }
         Probe fresh;
-        showAt(fresh, 845, 395);
+        showCurveAt(fresh, 845, 395);
         fresh.setParam(r, 31);
         const int n = CTouchViewPEQ::LastStep + 1;
         QVERIFY(std::memcmp(w.totalY, fresh.totalY, sizeof w.totalY) == 0);

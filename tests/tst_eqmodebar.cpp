@@ -5,6 +5,7 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
+#include "curveprobe.h"
 #include "mainwindow.h"
 #include "modelreset.h"
 #include "view_eqstaus.h"
@@ -32,15 +33,6 @@ QByteArray hex(const char *h)
     return QByteArray::fromHex(h);
 }
 
-class Curve : public CTouchViewPEQ
-{
-public:
-    using Copy = RecordCopy;
-    const Copy &copy() const { return recordCopy; }
-    // The copy of any curve, such as the main window's.
-    static const Copy &copyOf(const CTouchViewPEQ *curve) { return curve->*(&Curve::recordCopy); }
-};
-
 const QString BypassSheet = QStringLiteral(
     "QToolButton{    border-radius:1px;    padding: 1px 2px 1px 2px;    color: rgb(220,220, 220);    border: 1px solid "
     "rgb(220,220,220);    background-color: rgb(49, 49, 117);}QToolButton:hover{    background-color: rgb(39, 49, "
@@ -60,7 +52,7 @@ Filters filtersOf(const ChannelRecord &r)
     return {r.LCutType, r.LCutSlope, r.LCutFreq, r.HCutType, r.HCutSlope, r.HCutFreq};
 }
 
-Filters filtersOf(const Curve::Copy &r)
+Filters filtersOf(const CurveProbe::Copy &r)
 {
     return {r.LCutType, r.LCutSlope, r.LCutFreq, r.HCutType, r.HCutSlope, r.HCutFreq};
 }
@@ -72,7 +64,7 @@ const int ResetCodes[31] = {0,   5,   11,  20,  30,  43,  60,   80,   105,  135,
 // A bar on its own curve, built after the model's start-up defaults.
 struct Bar
 {
-    Curve curve;
+    CurveProbe curve;
     View_EQStaus bar{&curve};
     QSignalSpy writes{&bar, &View_EQStaus::CommunicationWrite};
     QSignalSpy resets{&bar, &View_EQStaus::ResetEQ};
@@ -445,7 +437,7 @@ void TestEqModeBar::endToEnd()
     // three-way filters of the other channels.
     for (int band = 0; band < 31; ++band) {
         QCOMPARE(int(AllData::ChOUT[0].BandPass[band]), 127);
-        QCOMPARE(int(Curve::copyOf(curve).BandPass[band]), 127);
+        QCOMPARE(int(CurveProbe::copyOf(curve).BandPass[band]), 127);
         QCOMPARE(int(AllData::ChOUT[1].BandPass[band]), 0);
     }
     for (int ch = 1; ch < 8; ++ch)

@@ -5,6 +5,7 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
+#include "curveprobe.h"
 #include "modelreset.h"
 #include "mouseevents.h"
 #include "view_gqf.h"
@@ -28,14 +29,6 @@ namespace {
 const QString Highlight = QStringLiteral("color: rgb(85, 255, 0);font-weight:bold;");
 const QString TitleStart = QStringLiteral("color:#D0D0D0;");
 
-class Probe : public CTouchViewPEQ
-{
-public:
-    using CTouchViewPEQ::pointMap;
-    using CTouchViewPEQ::recordCopy;
-    using CTouchViewPEQ::selectedId;
-};
-
 // The SetBand frame as the processor must see it.
 QByteArray bandFrame(int ch, int k, int q, int gain, int freq, int pass)
 {
@@ -57,7 +50,7 @@ void wheel(QWidget *w, QPoint angle)
 // given the current channel as the channel strip gives it.
 struct Bands
 {
-    Probe curve;
+    CurveProbe curve;
     View_GQF view{&curve};
     QSignalSpy writes{&view, &View_GQF::CommunicationWrite};
     QSignalSpy geq{&view, &View_GQF::GeqStaus};
@@ -721,7 +714,7 @@ void TestViewGqf::updataFQGIgnoresOtherIds()
 // The curve may outlive the editor: its reports then reach nobody.
 void TestViewGqf::curveOutlivesEditor()
 {
-    Probe curve;
+    CurveProbe curve;
     {
         View_GQF view(&curve);
     }
