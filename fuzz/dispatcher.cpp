@@ -39,9 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     PromptDialog::setAnswerer([](PromptDialog &) { return answer; });
     new FileDialogStub; // kept for the whole run
     window = new FuzzWindow;
-    window->resize(1200, 800);
-    window->refreshAll();
-    window->grab();
+    fuzzWarmUp(window);
     fuzzSettle();
     return 0;
 }

@@ -51,7 +51,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     files = new FileDialogStub;
     dir = new QTemporaryDir;
     window = new MainWindow;
-    window->resize(1200, 800);
     title = window->findChild<MenuTitle *>();
     // Frames are recorded here instead of reaching the engine.
     const auto record = [](QByteArray, QByteArray frame) { sent.append(frame); };
@@ -59,8 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     QObject::disconnect(window, SIGNAL(CommunicationWrite(QByteArray, QByteArray)), nullptr, nullptr);
     QObject::connect(title, &MenuTitle::CommunicationWrite, record);
     QObject::connect(window, &MainWindow::CommunicationWrite, record);
-    window->refreshAll();
-    window->grab();
+    fuzzWarmUp(window);
     fuzzSettle();
     return 0;
 }

@@ -21,15 +21,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     fuzzInitApplication(argc, argv);
     fuzzResetModel();
     window = new MainWindow;
-    window->resize(1200, 800);
+    fuzzWarmUp(window);
     curve = new CTouchViewPEQ;
     // Small, so an input costs milliseconds; the paths are those of any size.
     curve->resize(320, 160);
-    // Fonts, style and pixmap caches are made on first use and kept: make
-    // them here, so they are not taken for leaks of the first input.
-    window->refreshAll();
-    window->grab();
-    curve->grab();
+    curve->grab(); // its caches too
     fuzzSettle();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "fuzzsupport.h"
 
 #include "alldata.h"
+#include "mainwindow.h"
 #include "modelreset.h"
 
 #include <QApplication>
@@ -29,6 +30,13 @@ void fuzzInitApplication(int *argc, char ***argv)
     if (!app)
         app = new QApplication(*argc, *argv);
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void fuzzWarmUp(MainWindow *window)
+{
+    window->resize(1200, 800);
+    window->refreshAll();
+    window->grab();
 }
 
 void fuzzSettle()

@@ -9,8 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 
+class MainWindow;
+
 // Creates the application once (offscreen unless a platform is set).
 void fuzzInitApplication(int *argc, char ***argv);
+// Sizes a main window as the program shows it and draws it once. Fonts, style
+// and pixmap caches are made on first use and kept: made before the first
+// input, they are not taken for its leaks.
+void fuzzWarmUp(MainWindow *window);
 // Runs the posted events, deferred deletes included, so an input frees what
 // it made (libFuzzer checks for leaks after any input whose allocations do
 // not balance, and that check costs far more than the input).
