@@ -4,6 +4,7 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
+#include "curveprobe.h"
 #include "dialoganswerer.h"
 #include "mainwindow.h"
 #include "modelreset.h"
@@ -72,13 +73,8 @@ void TestConnection::wifiReadsWholeState()
     QVERIFY(CommunicationThread::deviceConnected);
     // The response curve shows the CH1 just read.
     auto *curve = link.window.findChild<CTouchViewPEQ *>("widget_Chart");
-    CTouchViewPEQ alone;
-    alone.resize(curve->size());
-    alone.show();
-    QTRY_COMPARE(alone.size(), curve->size());
-    alone.setParam(AllData::ChOUT[0], AllData::ChOUT[0].BandCount);
     QCOMPARE(curve->grab().toImage().convertToFormat(QImage::Format_RGB32),
-             alone.grab().toImage().convertToFormat(QImage::Format_RGB32));
+             curvePictureOf(AllData::ChOUT[0], curve->size()));
     QVERIFY(link.window.findChild<QWidget *>("busyOverlay")->isHidden());
 }
 

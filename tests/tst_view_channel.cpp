@@ -5,6 +5,7 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
+#include "curveprobe.h"
 #include "mainwindow.h"
 #include "modelreset.h"
 #include "view_channel.h"
@@ -112,15 +113,6 @@ void fillDistinctRecords()
         r.Phase = 20 + ch;
         r.Delay = 300 + ch;
     }
-}
-
-// A curve drawn alone with the record the strip should have handed over.
-QImage curveOf(const ChannelRecord &record, QSize size)
-{
-    CTouchViewPEQ alone;
-    alone.resize(size);
-    alone.setParam(record, record.BandCount);
-    return alone.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // A strip on its own curve, with a spy on what it sends.
@@ -326,7 +318,7 @@ void TestViewChannel::refreshShowsModelAndSendsNothing()
     QCOMPARE(s.get<QSlider>("verticalSlider_Main_Vol")->value(), 33);
     QCOMPARE(s.get<QLineEdit>("LineEdit_Main_Vol")->text(), QStringLiteral("33"));
     QCOMPARE(s.get<QPushButton>("pushButton_Main_Mute")->styleSheet(), Muted);
-    QCOMPARE(s.curveImage(), curveOf(AllData::ChOUT[5], s.curve.size()));
+    QCOMPARE(s.curveImage(), curvePictureOf(AllData::ChOUT[5], s.curve.size()));
     QCOMPARE(s.writes.count(), 0);
     QCOMPARE(s.selected.count(), 0);
 
@@ -349,7 +341,7 @@ void TestViewChannel::channelSelection()
     QCOMPARE(s.selected.count(), 1);
     for (int ch = 0; ch < 8; ++ch)
         QCOMPARE(s.button(ch)->styleSheet(), ch == 2 ? Current : QString());
-    QCOMPARE(s.curveImage(), curveOf(AllData::ChOUT[2], s.curve.size()));
+    QCOMPARE(s.curveImage(), curvePictureOf(AllData::ChOUT[2], s.curve.size()));
 
     // The current channel's button again: refreshed and announced again.
     AllData::ChOUT[2].Volume = 66;
@@ -623,7 +615,7 @@ void TestViewChannel::linkSwitch()
     }
     QCOMPARE(label->styleSheet(), Orange);
     s.showsModel();
-    QCOMPARE(s.curveImage(), curveOf(AllData::ChOUT[targets[0]], s.curve.size()));
+    QCOMPARE(s.curveImage(), curvePictureOf(AllData::ChOUT[targets[0]], s.curve.size()));
     // The other editors are told to show the copy.
     QCOMPARE(s.selected.count(), 1);
     QCOMPARE(s.writes.count(), 1);

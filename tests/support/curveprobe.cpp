@@ -32,6 +32,14 @@ ChannelRecord busyChannel()
     return r;
 }
 
+QImage curvePictureOf(const ChannelRecord &record, QSize size)
+{
+    CTouchViewPEQ alone;
+    alone.resize(size);
+    alone.setParam(record, record.BandCount);
+    return alone.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 void showCurveAt(QWidget &w, int width, int height)
 {
     w.resize(width, height);

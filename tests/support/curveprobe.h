@@ -7,6 +7,8 @@
 #include "alldata.h"
 #include "ctouchviewpeq.h"
 
+#include <QImage>
+
 class CurveProbe : public CTouchViewPEQ
 {
 public:
@@ -58,6 +60,10 @@ ChannelRecord flatChannel(int bands = 31);
 // 31 active bands of varied gain and Q, a -24 dB/Oct high-pass at 60 Hz and a
 // -36 dB/Oct low-pass at 8 kHz: a channel that exercises every section.
 ChannelRecord busyChannel();
+
+// The picture of a curve drawn alone at `size` with `record` (in RGB32), to
+// compare with a curve that should show that channel.
+QImage curvePictureOf(const ChannelRecord &record, QSize size);
 
 // Shows the widget at width x height and waits until it has that size. A
 // curve shown at 845 x 395 has its plot at 30..830 x 10..370, 10 px per dB,
