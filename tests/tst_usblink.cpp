@@ -4,6 +4,7 @@
 // firmware transfer that survives one USB loss.
 #include "alldata.h"
 #include "communicationthread.h"
+#include "enginesender.h"
 #include "hidstub.h"
 #include "modelreset.h"
 #include "processoremulator.h"
@@ -17,17 +18,13 @@ namespace {
 // Plays the main window's part: the firmware steps and its reaction to a
 // USB loss during a transfer (ask for Close, schedule one reStart, clear
 // the flag at once, which may overtake the Close).
-class Window : public QObject
+class Window : public EngineSender
 {
     Q_OBJECT
 public:
     Window()
     {
         engine = CommunicationThread::getInstance();
-        connect(this, SIGNAL(CommunicationWrite(QByteArray, QByteArray)), engine,
-                SLOT(WriteData(QByteArray, QByteArray)));
-        connect(this, SIGNAL(CommunicationStart(int)), engine, SLOT(UsbNetInit(int)));
-        connect(this, SIGNAL(ThreadClose()), engine, SLOT(Close()));
         connect(engine, SIGNAL(ReadyRead(QByteArray)), this, SLOT(reply(QByteArray)));
         connect(engine, SIGNAL(updataFile()), this, SLOT(UpgradeFile()));
         connect(engine, SIGNAL(CommunicationCheckout(int)), this, SLOT(checkout(int)));
@@ -40,11 +37,6 @@ public:
     bool endFrameSent = false;
     int loseAtBlock = -1, loseAtChunk = -1;
     HidStub *hid = nullptr;
-
-signals:
-    void CommunicationWrite(QByteArray ackTag, QByteArray frame);
-    void CommunicationStart(int type);
-    void ThreadClose();
 
 private slots:
     void reply(const QByteArray &payload)
