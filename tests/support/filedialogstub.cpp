@@ -17,24 +17,12 @@ struct FileDialogStubCalls
     }
     static QString open(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
     {
-        FileDialogStub::Call call;
-        call.parent = parent;
-        call.caption = caption;
-        call.dir = dir;
-        call.filter = filter;
-        return answer(call);
+        return answer({false, parent, caption, dir, filter, QString()});
     }
     static QString save(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
                         const QString &defaultSuffix)
     {
-        FileDialogStub::Call call;
-        call.save = true;
-        call.parent = parent;
-        call.caption = caption;
-        call.dir = dir;
-        call.filter = filter;
-        call.defaultSuffix = defaultSuffix;
-        return answer(call);
+        return answer({true, parent, caption, dir, filter, defaultSuffix});
     }
 };
 
