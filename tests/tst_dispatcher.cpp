@@ -9,6 +9,7 @@
 #include "modelreset.h"
 #include "promptdialog.h"
 #include "samplestate.h"
+#include "windowlink.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -70,11 +71,6 @@ int lastKind(MainWindow &w)
 {
     const QString look = w.findChild<PromptDialog *>()->findChild<QPushButton *>("pushButton")->styleSheet();
     return look.contains("error1.png") ? 0 : look.contains("devices1.png") ? 1 : -1;
-}
-
-QToolButton *connectButton(MainWindow &w)
-{
-    return w.findChild<QToolButton *>("toolButton_connect");
 }
 
 // Records the window's state at the moment its message dialog appears.
