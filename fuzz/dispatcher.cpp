@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     window->resize(1200, 800);
     window->refreshAll();
     window->grab();
-    QCoreApplication::processEvents();
+    fuzzSettle();
     return 0;
 }
 
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
     }
-    QCoreApplication::processEvents();
+    fuzzSettle();
     AllData::UpgradeActive = false;
     return 0;
 }

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     window->refreshAll();
     window->grab();
     curve->grab();
-    QCoreApplication::processEvents();
+    fuzzSettle();
     return 0;
 }
 
@@ -47,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int ch = (data[0] >> 1) & 7;
     curve->setParam(AllData::ChOUT[ch], AllData::ChOUT[ch].BandCount);
     curve->grab(); // the curve is computed and drawn on demand
-    QCoreApplication::processEvents();
+    fuzzSettle();
     return 0;
 }

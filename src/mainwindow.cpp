@@ -169,10 +169,11 @@ void MainWindow::refreshAll()
     bool allZero = true;
     for (const ChannelRecord &r : AllData::ChOUT)
         allZero = allZero && r.Delay == 0;
-    if (allZero) {
+    if (allZero)
         ui->widget_Delay->centerListener();
-        eqModeBar->FreqModeChange();
-    }
+    // After every load, delays set or not: the mode texts and the channel
+    // names follow the crossover mode just loaded.
+    eqModeBar->FreqModeChange();
 }
 
 void MainWindow::retranslateAll()

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -53,8 +54,26 @@ void TestEmulator::parametersLandInState()
          [] { return AD::ChOUT[7].Mute == 127; }},
         {"phase CH7", [] { AD::ChOUT[6].Phase = 127; }, FrameType::SetPhase, 6, 0, 0, 0x06,
          [] { return AD::ChOUT[6].Phase == 127; }},
+        // An EQ bypass also sets the channel's band bypass bytes, and only its own.
         {"EQ bypass CH2", [] { AD::ChOUT[1].EqByPassFlag = 127; }, FrameType::SetEqBypass, 1, 0, 0, 0x09,
-         [] { return AD::ChOUT[1].EqByPassFlag == 127; }},
+         [] {
+             const ChannelRecord &r = AD::ChOUT[1];
+             return r.EqByPassFlag == 127 && std::all_of(r.BandPass, r.BandPass + 31, [](int p) { return p == 127; }) &&
+                    AD::ChOUT[2].BandPass[0] == 0 && AD::ChOUT[0].BandPass[30] == 0;
+         }},
+        {"EQ bypass CH7", [] { AD::ChOUT[6].EqByPassFlag = 127; }, FrameType::SetEqBypass, 6, 0, 0, 0x09,
+         [] {
+             const ChannelRecord &r = AD::ChOUT[6], &next = AD::ChOUT[7];
+             return r.EqByPassFlag == 127 && std::all_of(r.BandPass, r.BandPass + 15, [](int p) { return p == 127; }) &&
+                    next.Volume == 50 && next.Mute == 0 && next.EqByPassFlag == 0 && next.BandGain[0] == 120;
+         }},
+        {"EQ bypass off CH1 (state from the model)",
+         [] {
+             AD::ChOUT[0].BandPass[3] = 127;
+             AD::ChOUT[0].BandPass[30] = 127;
+         },
+         FrameType::SetEqBypass, 0, 0, 0, 0x09,
+         [] { return std::all_of(AD::ChOUT[0].BandPass, AD::ChOUT[0].BandPass + 31, [](int p) { return p == 0; }); }},
         {"high-pass CH1",
          [] {
              AD::ChOUT[0].LCutFreq = 472;
@@ -109,8 +128,33 @@ void TestEmulator::parametersLandInState()
          [] { return AD::MainMute == 127; }},
         {"EQ mode", [] { AD::EqModeValue = 2; }, FrameType::SetEqMode, 9, 0, 0, 0x03,
          [] { return AD::EqModeValue == 2; }},
+        // A crossover-mode switch also writes that mode's filters into all eight channels.
         {"crossover mode", [] { AD::CrossoverMode = 1; }, FrameType::SetCrossoverMode, 9, 0, 0, 0x04,
-         [] { return AD::CrossoverMode == 1; }},
+         [] {
+             const ChannelRecord *r = AD::ChOUT;
+             return AD::CrossoverMode == 1 && r[0].LCutFreq == 805 && r[1].LCutType == 1 && r[1].LCutSlope == 3 &&
+                    r[2].LCutFreq == 338 && r[3].HCutFreq == 630 && r[3].HCutType == 1 && r[5].HCutFreq == 305 &&
+                    r[5].LCutSlope == 3 && r[7].LCutFreq == 0 && r[7].HCutFreq == 80 && r[7].HCutSlope == 3 &&
+                    r[0].HCutFreq == 2855 && r[7].BandGain[14] == 120 && r[7].Phase == 0;
+         }},
+        {"crossover mode full range (state from the model)",
+         [] {
+             for (ChannelRecord &r : AD::ChOUT) {
+                 r.LCutFreq = 1000;
+                 r.LCutType = 2;
+                 r.LCutSlope = 4;
+                 r.HCutFreq = 1100;
+                 r.HCutType = 2;
+                 r.HCutSlope = 1;
+             }
+         },
+         FrameType::SetCrossoverMode, 9, 0, 0, 0x04,
+         [] {
+             const ChannelRecord *r = AD::ChOUT;
+             return AD::CrossoverMode == 0 && r[0].LCutFreq == 0 && r[0].LCutType == 3 && r[0].LCutSlope == 0 &&
+                    r[3].HCutFreq == 2855 && r[3].HCutSlope == 0 && r[4].HCutFreq == 305 && r[4].HCutSlope == 3 &&
+                    r[6].HCutFreq == 80 && r[6].HCutType == 3 && r[7].LCutSlope == 0;
+         }},
         {"gate", [] {}, FrameType::SetGate, 35, 0, 0, 0x07, [] { return AD::GateValue == 35; }},
         {"route of output 6",
          [] {
@@ -139,7 +183,7 @@ void TestEmulator::parametersLandInState()
         setModelDefaults();
         pc.set();
         // The processor starts from the changed bands, so the reset shows.
-        if (QByteArray(pc.name).startsWith("EQ reset")) {
+        if (QByteArray(pc.name).startsWith("EQ reset") || QByteArray(pc.name).contains("(state from the model)")) {
             QByteArray s = emu.state();
             s.replace(0, ModeBlobSize, serializeMode());
             emu.setState(s);

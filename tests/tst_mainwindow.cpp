@@ -415,11 +415,13 @@ void TestMainWindow::busyOverlayCoversWindow()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *overlay = w.findChild<QLabel *>("busyOverlay");
-    w.resize(1300, 760);
+    // Grown beyond the shown size and beyond the smallest the editors allow.
+    const QSize size = w.size().expandedTo(w.minimumSizeHint()) + QSize(50, 60);
+    w.resize(size);
     w.showBusy(QStringLiteral("正在连接中"));
     QVERIFY(overlay->isVisible());
     QCOMPARE(overlay->text(), QStringLiteral("正在连接中"));
-    QCOMPARE(overlay->geometry(), QRect(0, 0, 1300, 760));
+    QCOMPARE(overlay->geometry(), QRect(QPoint(0, 0), size));
     // Above every other child of the window.
     QCOMPARE(w.children().last(), overlay);
     w.hidedisable_slot();

@@ -144,6 +144,8 @@ void TestParser::replies_data()
                                                    << L{statePage.mid(3, 60)} << 0 << true << QByteArray();
     QTest::newRow("page after stray bytes")
         << L{hex("0102") + statePage} << makeAck(0xFC) << L{statePage.mid(3, 60)} << 0 << true << QByteArray();
+    QTest::newRow("stray byte before a reply goes with it") << L{hex("002DF0"), hex("F0758F7F000075"), hex("0629F075")}
+                                                            << HelloReply << L{hex("7F")} << 0 << false << hex("F075");
     QTest::newRow("bytes without a header cleared")
         << L{hex("0102030405")} << makeAck(0xFC) << L{} << 0 << false << QByteArray();
 }

@@ -89,6 +89,9 @@ void TestWifi::connectLink()
     QCOMPARE(checkout->at(0).at(0).toInt(), 3);
     QVERIFY(CommunicationThread::deviceConnected.load());
     QCOMPARE(CommunicationThread::getInstance()->transportType(), 2);
+    // The emulator's thread may take its side of the connection a little
+    // later; a drop asked for before that would find no client to drop.
+    QTRY_VERIFY_WITH_TIMEOUT(emu->connectionCount() >= 1, 5000);
     checkout->clear();
 }
 

@@ -36,8 +36,8 @@ void loaderSeeds()
     writeSeed("loaders", "state-ff", QByteArray(1, '\1') + QByteArray(StatePayloadSize, '\xff'));
 }
 
-// Builds a dispatcher input (the layout fuzz/dispatcher.cpp reads).
-struct DispatcherInput
+// Writes values in the layout FuzzReader reads.
+struct InputWriter
 {
     QByteArray out;
     void u8(int v) { out.append(char(v & 0xFF)); }
@@ -51,6 +51,11 @@ struct DispatcherInput
         u16(b.size());
         out.append(b);
     }
+};
+
+// Builds a dispatcher input (the layout fuzz/dispatcher.cpp reads).
+struct DispatcherInput : InputWriter
+{
     // flags, then CurrentMode, LastPage and ChunkIndex as the target maps them.
     DispatcherInput(int flags, int mode, int lastPage, int chunk, const QByteArray &importData = {},
                     const QByteArray &firmware = {})
@@ -175,6 +180,77 @@ void dispatcherSeeds()
     writeSeed("dispatcher", "firmware", firmware.out);
 }
 
+// Parser inputs: a request in flight and the emulator's answer to it, read
+// in one piece, in 64-byte pieces, or in two uneven ones.
+void parserSeeds()
+{
+    struct Request
+    {
+        const char *name;
+        int kind;
+        int arg;
+        QByteArray frame;
+    };
+    const QList<Request> requests = {
+        {"state-page", 0, 3, buildFrame(FrameType::ReadStatePage, 0, 0, 3)},
+        {"state", 1, 0, buildFrame(FrameType::ReadState)},
+        {"mode-page", 2, 2 + 6 * 20, buildFrame(FrameType::RecallModePage, 2, 20)},
+        {"mode", 3, 1, buildFrame(FrameType::RecallMode, 1)},
+        {"export-page", 4, 6 * 5, buildFrame(FrameType::ExportModePage, 0, 5)},
+        {"export", 5, 4, buildFrame(FrameType::ExportMode, 4)},
+        {"hello", 6, 0, buildFrame(FrameType::Hello)},
+        {"open", 7, 0, buildFrame(FrameType::SessionControl, 0x7F)},
+        {"volume", 10, 2, buildFrame(FrameType::SetVolume, 2)},
+    };
+    ProcessorEmulator emu;
+    for (const Request &r : requests) {
+        QByteArray answer;
+        for (const QByteArray &reply : emu.handleReport(r.frame))
+            answer += reply;
+        for (int cut : {0, 64, 7}) {
+            InputWriter in;
+            in.u8(0);
+            in.u8(cut == 64 ? 1 : 0); // USB for the 64-byte reports
+            in.u8(1);
+            in.u8(r.kind);
+            in.u8(r.arg);
+            if (cut == 0) {
+                in.u8(3);
+                in.bytes(answer);
+            } else {
+                for (int at = 0; at < answer.size(); at += cut) {
+                    in.u8(3);
+                    in.bytes(answer.mid(at, cut));
+                    cut = cut == 7 ? 300 : cut;
+                }
+            }
+            in.u8(2); // a silent tick
+            writeSeed("parser", QStringLiteral("%1-%2").arg(r.name).arg(cut), in.out);
+        }
+    }
+}
+
+// File imports: a valid .kv and .allkv, and one whose first blob holds the
+// record marker.
+void fileSeeds()
+{
+    fuzzResetModel();
+    const QByteArray mode = serializeMode();
+    writeSeed("files", "kv-default", QByteArray(1, '\0') + mode);
+    ProcessorEmulator emu;
+    QByteArray all;
+    for (int k = 0; k < AllData::ModeCount; ++k) {
+        QByteArray blob = k == 0 ? mode : emu.mode(k);
+        if (k == 1)
+            blob.replace(100, 3, QByteArray::fromHex("F0FAFF"));
+        all += QByteArray::fromHex("F0FAFF") + QByteArray(1, char(k)) + blob;
+    }
+    writeSeed("files", "allkv-modes", QByteArray(1, '\1') + all);
+    fuzzResetModel();
+    sampleState();
+    writeSeed("files", "kv-sample", QByteArray(1, '\0') + serializeMode());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -187,5 +263,7 @@ int main(int argc, char *argv[])
     root = QString::fromLocal8Bit(argv[1]);
     loaderSeeds();
     dispatcherSeeds();
+    parserSeeds();
+    fileSeeds();
     return 0;
 }

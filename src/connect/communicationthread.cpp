@@ -518,14 +518,16 @@ bool CommunicationThread::ackTest(const QByteArray &piece)
 }
 
 // Takes the reply at `at` out of the buffer: `length` bytes on the wire, of
-// which at most `remove` belong to the buffer (the hello is cut at its three
-// bytes). What it owes beyond the buffer's end is still on the way.
+// which `remove` are taken (all when -1; the hello is cut at its three
+// bytes). What it owes beyond the buffer's end is still on the way. Stray
+// bytes before a reply start none: they go with it, so they never join later
+// bytes into a reply that was never sent.
 void CommunicationThread::cutOut(int at, int length, int remove)
 {
     const int take = remove < 0 ? length : remove;
     const int present = rxBuffer.size() - at;
     trailDue = qMax(0, length - present);
-    rxBuffer.remove(at, take);
+    rxBuffer.remove(0, at + take);
 }
 
 // True for a copy of the answer that completed a resent frame while such

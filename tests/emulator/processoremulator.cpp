@@ -149,7 +149,85 @@ struct ProcessorEmulator::Private
         state[1209] = static_cast<char>(m);
     }
 
+    // A crossover-mode switch rewrites the filters of all eight channels:
+    // full range (Linkwitz, high-pass off, CH5..CH8 low-passed at -24 dB/Oct)
+    // or three-way (ButterWorth -24 dB/Oct everywhere).
+    void writeCrossoverPreset(bool threeWay)
+    {
+        struct Filters
+        {
+            int lowCutHz, lowCutType, lowCutSlope, highCutHz, highCutType, highCutSlope;
+        };
+        static const Filters fullRange[4] = {
+            {20, 3, 0, 20000, 3, 0}, {20, 3, 0, 20000, 3, 0}, {20, 3, 0, 500, 3, 3}, {20, 3, 0, 100, 3, 3}};
+        static const Filters threeWayPreset[4] = {
+            {2200, 1, 3, 20000, 1, 3}, {600, 1, 3, 1500, 1, 3}, {20, 1, 3, 500, 1, 3}, {20, 1, 3, 100, 1, 3}};
+        for (int ch = 0; ch < 8; ++ch) {
+            const Filters &f = (threeWay ? threeWayPreset : fullRange)[ch / 2];
+            const int at = partOffset(ch) + 3 + 5 * bandCount(ch);
+            const int low = hzToCode(f.lowCutHz), high = hzToCode(f.highCutHz);
+            putWord(state, at, low >> 8, low & 0xFF);
+            state[at + 2] = static_cast<char>(f.lowCutType);
+            state[at + 3] = static_cast<char>(f.lowCutSlope);
+            putWord(state, at + 4, high >> 8, high & 0xFF);
+            state[at + 6] = static_cast<char>(f.highCutType);
+            state[at + 7] = static_cast<char>(f.highCutSlope);
+        }
+    }
+
+    // The processor follows its own link state: a channel frame (all but
+    // the phase) is applied to every channel linked with its own as if it
+    // had been addressed to each, and switching a link on copies the base.
     void applyParameter(const QByteArray &p)
+    {
+        applyToOne(p);
+        const int target = u8(p, 0), id = u8(p, 1);
+        if (target < 8 && id != 0x06) {
+            for (int other : linkedWith(target)) {
+                QByteArray q = p;
+                q[0] = static_cast<char>(other);
+                applyToOne(q);
+            }
+        } else if (target == LinkTarget) {
+            const int value = u8(p, 2);
+            if (id >= 1 && id <= 4 && (value == 1 || value == 2)) {
+                const int first = 2 * (id - 1);
+                copyChannel(value == 1 ? first : first + 1, value == 1 ? first + 1 : first);
+            } else if (id == 5 && value >= 1 && value <= 4) {
+                for (int ch = 0; ch < 4; ++ch) {
+                    if (ch != value - 1)
+                        copyChannel(value - 1, ch);
+                }
+            }
+        }
+    }
+
+    // The channels the link bytes join with ch: the pair partner when its
+    // pair is linked, the other front channels when the front link is on.
+    QList<int> linkedWith(int ch) const
+    {
+        QList<int> others;
+        if (u8(state, 1195 + ch / 2) != 0)
+            others.append(ch % 2 == 0 ? ch + 1 : ch - 1);
+        if (u8(state, 1199) != 0 && ch <= 3) {
+            for (int other = 0; other <= 3; ++other) {
+                if (other != ch && !others.contains(other))
+                    others.append(other);
+            }
+        }
+        return others;
+    }
+
+    // Everything of a channel's part but its phase and delay, which close it.
+    void copyChannel(int from, int to)
+    {
+        const int n = bandCount(from);
+        if (bandCount(to) != n)
+            return;
+        state.replace(partOffset(to), 11 + 5 * n, state.mid(partOffset(from), 11 + 5 * n));
+    }
+
+    void applyToOne(const QByteArray &p)
     {
         const int target = u8(p, 0), id = u8(p, 1);
         if (target < 8) {
@@ -192,7 +270,9 @@ struct ProcessorEmulator::Private
                 }
                 return;
             case 0x09:
+                // The processor sets every band's bypass to the channel's flag.
                 state[o + 2] = p.at(2);
+                state.replace(o + 3 + 4 * n, n, QByteArray(n, p.at(2)));
                 return;
             default:
                 return;
@@ -218,6 +298,7 @@ struct ProcessorEmulator::Private
                 return;
             case 0x04:
                 state[1192] = p.at(2);
+                writeCrossoverPreset(u8(p, 2) != 0);
                 return;
             case 0x05:
                 if (u8(p, 2) < 8)

@@ -31,6 +31,14 @@
 // to 64 bytes; page and long replies end with SUM and one spare byte. Frames
 // with a wrong checksum are logged and not answered.
 //
+// Rewrites the processor makes itself: an EQ bypass frame also sets the
+// channel's band bypass bytes to its flag; a crossover-mode frame also
+// writes that mode's crossover filters into all eight channels. It follows
+// its own links: a channel frame other than the phase is also applied to
+// each channel its PairLink / AllLink bytes join with the addressed one, as
+// if addressed to it (the rewrites come along); a link frame that switches a
+// link on copies the base channel's part but phase and delay onto the others.
+//
 // Faults, each on request: dropNext(n) leaves the next n frames unanswered
 // (and unapplied); corruptNextChecksum() spoils the SUM of the next page or
 // long reply; setSplitReplies(true) writes every TCP reply in two writes a

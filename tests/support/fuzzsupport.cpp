@@ -31,6 +31,12 @@ void fuzzInitApplication(int *argc, char ***argv)
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
+void fuzzSettle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void fuzzResetModel()
 {
     resetModel();

@@ -11,6 +11,10 @@
 
 // Creates the application once (offscreen unless a platform is set).
 void fuzzInitApplication(int *argc, char ***argv);
+// Runs the posted events, deferred deletes included, so an input frees what
+// it made (libFuzzer checks for leaks after any input whose allocations do
+// not balance, and that check costs far more than the input).
+void fuzzSettle();
 // resetModel() and setModelDefaults().
 void fuzzResetModel();
 
