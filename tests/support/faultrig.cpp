@@ -32,6 +32,21 @@ constexpr int TickMs = 80;         // the engine's tick while a frame is in flig
 constexpr int FirmwareSize = 2100; // blocks of 18, 18 and 2 chunks
 const QString NoResponse = QStringLiteral("设备未响应，请检查相应的接口！");
 
+// Share of a core the process may use while the link is down. Under the
+// sanitizers every instruction costs a few times more (the idle event loops
+// alone come to several per cent), so the bound grows with them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double CpuBound = 0.30;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double CpuBound = 0.30;
+#else
+constexpr double CpuBound = 0.10;
+#endif
+#else
+constexpr double CpuBound = 0.10;
+#endif
+
 qint64 monotonicNow()
 {
     QElapsedTimer t;
@@ -287,6 +302,7 @@ private:
     void disarm();
     void startTraffic();
     qint64 waitForOnset();
+    double cpuShareWhileDown();
     bool settle();
     void checkCompleted();
     void checkNoResponse(qint64 onset, double cpuShare);
@@ -427,6 +443,7 @@ bool FaultRig::settle()
 
 void FaultRig::play()
 {
+    QTest::qWait(300); // the window's first paint
     switch (c.traffic) {
     case Traffic::StateRead:
     case Traffic::StateReadUsb:
@@ -472,16 +489,33 @@ void FaultRig::play()
 
     const qint64 onset = waitForOnset();
     QVERIFY2(onset >= 0, "the fault never struck");
-    // The process's share of a core in the 2 s after the frame went unanswered.
-    const double cpuBefore = cpuSeconds();
-    QElapsedTimer window2s;
-    window2s.start();
-    QTest::qWait(2000);
-    const double cpuShare = (cpuSeconds() - cpuBefore) / (double(window2s.elapsed()) / 1000.0);
+    const double cpuShare = cpuShareWhileDown();
     checkNoResponse(onset, cpuShare);
     if (QTest::currentTestFailed())
         return;
     checkReconnect();
+}
+
+// The process's share of a core over 2 s with the link down: from shortly
+// after the frame went unanswered (once the window has redrawn what the
+// traffic changed), or, where the program reports the failure sooner (a USB
+// device gone for good, after its one reopen), the 2 s after the report, so
+// that the one-off handling of the error does not count.
+double FaultRig::cpuShareWhileDown()
+{
+    QTest::qWait(300);
+    double before = cpuSeconds();
+    QElapsedTimer window;
+    window.start();
+    if (QTest::qWaitFor([&] { return !messages.shown.isEmpty(); }, 2000)) {
+        // Whether it closed is checked with the message afterwards.
+        static_cast<void>(QTest::qWaitFor([] { return !CommunicationThread::deviceConnected; }, 10000));
+        settle();
+        before = cpuSeconds();
+        window.restart();
+        QTest::qWait(2000);
+    }
+    return (cpuSeconds() - before) / (double(window.elapsed()) / 1000.0);
 }
 
 void FaultRig::checkCompleted()
@@ -585,7 +619,8 @@ void FaultRig::checkCompleted()
 
 void FaultRig::checkNoResponse(qint64 onset, double cpuShare)
 {
-    QVERIFY2(cpuShare < 0.10, qPrintable(QStringLiteral("%1 % of a core while the link is down").arg(cpuShare * 100)));
+    QVERIFY2(cpuShare < CpuBound,
+             qPrintable(QStringLiteral("%1 % of a core while the link is down").arg(cpuShare * 100)));
     const int bound = giveUpMs(c.limitTicks) + 2000;
     QVERIFY2(QTest::qWaitFor([&] { return !messages.shown.isEmpty(); }, bound + 30000), "no message");
     QVERIFY2(QTest::qWaitFor([] { return !CommunicationThread::deviceConnected; }, 10000), "the link stays open");
