@@ -241,6 +241,10 @@ void View_GQF::retranslate()
 
 void View_GQF::highlight(int k)
 {
+    // Already highlighted: restyling the title again (once per curve drag
+    // move) would only repolish it.
+    if (k == highlightedBand && isBand(k))
+        return;
     setTitleStyle(highlightedBand, QString());
     highlightedBand = k;
     setTitleStyle(k, QLatin1String(HighlightStyle));
