@@ -12,7 +12,8 @@ MINUTES=${1:?usage: fuzz/run.sh MINUTES [TARGET...]}
 shift
 BUILD=${BUILD_DIR:-build-san}
 if [ ! -d "$BUILD" ]; then
-    CC=clang-14 CXX=clang++-14 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_SANITIZE=ON >/dev/null
+    CC=clang-14 CXX=clang++-14 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_SANITIZE=ON \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" >/dev/null
 fi
 cmake --build "$BUILD" -j"$(nproc)"
 targets=("$@")

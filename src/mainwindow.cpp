@@ -412,6 +412,10 @@ void MainWindow::timeDetectionConnStatus()
 {
     qDebug() << "[mainwindow] timer Out";
     watchdog->stop();
+    // Closed before the message as well: while the user reads it, the engine
+    // would otherwise give up on the unanswered request and report the same
+    // failure a second time.
+    emit ThreadClose();
     CommunicationCheckout(-2);
     QTimer::singleShot(300, CommunicationThread::getInstance(), SLOT(Close()));
 }

@@ -306,8 +306,12 @@ void CommunicationThread::reStart()
     }
     tickCount = 0;
     resendCount += 1;
-    if (!inFlight.isEmpty())
+    // The lost device does not answer the sends before the loss.
+    answerableSends = 0;
+    if (!inFlight.isEmpty()) {
         manager->write(QByteArray(inFlight));
+        answerableSends = 1;
+    }
     startPolling(ReopenPollMs);
     deviceConnected.store(true);
 }
@@ -328,7 +332,11 @@ void CommunicationThread::Close()
         resendCount = 0;
         timeoutTicks = 0;
         tickCount = 0;
+        answerableSends = 0;
     }
+    lastAnswer.clear();
+    copiesDue = 0;
+    trailDue = 0;
     stopPolling();
     if (manager) {
         manager->close();
@@ -387,11 +395,14 @@ void CommunicationThread::sendHead()
         tickCount = 0;
         pendingAck = tag;
         inFlight = frame;
+        answerableSends = 0;
     }
     tickCount = 0;
     resendCount += 1;
-    if (manager)
+    if (manager) {
         manager->write(QByteArray(inFlight));
+        ++answerableSends;
+    }
     frameQueue.removeFirst();
     ackQueue.removeFirst();
     queueChanged();
@@ -408,9 +419,11 @@ void CommunicationThread::timerRead()
     else
         tickCount += 1;
     const quint64 completedBefore = completions;
-    // A tick in which more of an unfinished reply arrived does not count
-    // towards the time-out: a reply that comes in many pieces is still
-    // arriving, not missing. Silent ticks count as ever.
+    // A tick in which more of an unfinished reply arrived, or the rest of a
+    // reply already taken out of the buffer, does not count towards the
+    // time-out: a reply that comes in many pieces is still arriving, not
+    // missing, and on the network each piece ends a read early. Silent
+    // ticks count as ever.
     if (readAndParse() && !inFlight.isEmpty() && completions == completedBefore)
         tickCount = before;
     checkResend();
@@ -435,6 +448,9 @@ void CommunicationThread::checkResend()
 {
     if (tickCount != -1 || inFlight.isEmpty() || pendingAck.isEmpty())
         return;
+    // Copies of an earlier answer come before this frame's own; once it has
+    // timed out, none is waited for any more.
+    copiesDue = 0;
     tickCount = 0;
     resendCount += 1;
     if (static_cast<uint8_t>(resendCount) > MaxSends) {
@@ -443,8 +459,10 @@ void CommunicationThread::checkResend()
         return;
     }
     qCDebug(lcLink) << "[communicationthread] resend" << inFlight.toHex(' ');
-    if (manager)
+    if (manager) {
         manager->write(QByteArray(inFlight));
+        ++answerableSends;
+    }
 }
 
 void CommunicationThread::giveUp()
@@ -477,9 +495,12 @@ void CommunicationThread::IOWrite(QByteArray data)
         manager->write(data);
 }
 
-void CommunicationThread::complete()
+void CommunicationThread::complete(const QByteArray &answer)
 {
     ++completions;
+    copiesDue = answerableSends - 1;
+    lastAnswer = copiesDue > 0 ? answer : QByteArray();
+    answerableSends = 0;
     pendingAck.clear();
     inFlight.clear();
     resendCount = 0;
@@ -492,8 +513,36 @@ bool CommunicationThread::ackTest(const QByteArray &piece)
 {
     if (pendingAck.isEmpty() || !piece.contains(pendingAck))
         return false;
-    complete();
+    complete(piece);
     return true;
+}
+
+// Takes the reply at `at` out of the buffer: `length` bytes on the wire, of
+// which `remove` are taken (all when -1; the hello is cut at its three
+// bytes). What it owes beyond the buffer's end is still on the way. Stray
+// bytes before a reply start none: they go with it, so they never join later
+// bytes into a reply that was never sent.
+void CommunicationThread::cutOut(int at, int length, int remove)
+{
+    const int take = remove < 0 ? length : remove;
+    const int present = rxBuffer.size() - at;
+    trailDue = qMax(0, length - present);
+    rxBuffer.remove(0, at + take);
+}
+
+// True for a copy of the answer that completed a resent frame while such
+// copies are still due; any other reply means they have all come (the
+// processor answers in order).
+bool CommunicationThread::lateCopy(const QByteArray &piece)
+{
+    if (copiesDue > 0 && piece == lastAnswer) {
+        --copiesDue;
+        qCDebug(lcLink) << "[communicationthread] copy of the answer to a resent frame dropped";
+        return true;
+    }
+    copiesDue = 0;
+    lastAnswer.clear();
+    return false;
 }
 
 // A page or whole reply answers the frame in flight when that frame awaits
@@ -520,6 +569,9 @@ bool CommunicationThread::readAndParse()
     const QByteArray bytes = manager->read();
     if (bytes.isEmpty())
         return false;
+    // Bytes still owed by the last reply taken out (its padding) come first.
+    const bool onlyTrail = bytes.size() <= trailDue;
+    trailDue = qMax(0, trailDue - bytes.size());
     const int keptBefore = rxBuffer.size();
     int cut = 0; // replies taken out of the buffer by this parse
     rxBuffer.append(bytes);
@@ -530,9 +582,12 @@ bool CommunicationThread::readAndParse()
     while (rxBuffer.size() > 2) {
         if (rxBuffer.startsWith(helloTag)) {
             const QByteArray piece = rxBuffer.left(3);
-            ackTest(piece);
-            emit ReadyRead(piece);
-            rxBuffer.remove(0, 3);
+            if (!lateCopy(piece)) {
+                ackTest(piece);
+                emit ReadyRead(piece);
+            }
+            // Sent as a 64-byte report, its padding may still be on the way.
+            cutOut(0, 64, 3);
             ++cut;
             continue;
         }
@@ -547,11 +602,12 @@ bool CommunicationThread::readAndParse()
                 incomplete = true;
                 break;
             }
-            ackTest(rxBuffer.mid(p, 4));
-            emit updataFile();
-            // Stray bytes before a reply start none: they go with it, so
-            // they never join later bytes into a reply that was never sent.
-            rxBuffer.remove(0, p + 64);
+            const QByteArray piece = rxBuffer.mid(p, 4);
+            if (!lateCopy(piece)) {
+                ackTest(piece);
+                emit updataFile();
+            }
+            cutOut(p, 64);
             ++cut;
             continue;
         }
@@ -572,27 +628,38 @@ bool CommunicationThread::readAndParse()
                 incomplete = true;
                 break;
             }
-            if (!bodySumMatches(rxBuffer, body, len)) {
-                qCDebug(lcLink) << "[communicationthread] reply" << Qt::hex << code << "with a wrong checksum dropped";
-            } else if (answersInFlight(code, q, len)) {
-                const QByteArray payload = rxBuffer.mid(q + 3, len + (page ? 2 : 3));
-                complete();
-                emit ReadyRead(payload);
-            } else if (lcLink().isDebugEnabled()) {
-                QString reply = QStringLiteral("reply %1").arg(code, 2, 16, QLatin1Char('0'));
-                if (page && len >= 1)
-                    reply += QStringLiteral(" page %1").arg(byteAt(rxBuffer, q + 5));
-                qCDebug(lcLink).noquote()
-                    << "[communicationthread]" << reply << "does not answer the frame in flight, dropped";
+            // The reply up to its SUM; the spare byte after it is not part of it.
+            const QByteArray whole = rxBuffer.mid(q, len + (page ? 5 : 6));
+            if (!lateCopy(whole)) {
+                if (!bodySumMatches(rxBuffer, body, len)) {
+                    qCDebug(lcLink) << "[communicationthread] reply" << Qt::hex << code
+                                    << "with a wrong checksum dropped";
+                    // Spoilt on the way, it was still the answer to one send.
+                    if (answersInFlight(code, q, len) && answerableSends > 0)
+                        --answerableSends;
+                } else if (answersInFlight(code, q, len)) {
+                    const QByteArray payload = rxBuffer.mid(q + 3, len + (page ? 2 : 3));
+                    complete(whole);
+                    emit ReadyRead(payload);
+                } else if (lcLink().isDebugEnabled()) {
+                    QString reply = QStringLiteral("reply %1").arg(code, 2, 16, QLatin1Char('0'));
+                    if (page && len >= 1)
+                        reply += QStringLiteral(" page %1").arg(byteAt(rxBuffer, q + 5));
+                    qCDebug(lcLink).noquote()
+                        << "[communicationthread]" << reply << "does not answer the frame in flight, dropped";
+                }
             }
-            rxBuffer.remove(0, q + len + (page ? 6 : 7));
+            cutOut(q, len + (page ? 6 : 7));
             ++cut;
             continue;
         }
-        ackTest(rxBuffer.mid(q, 4));
-        if (isForwardedShort(code))
-            emit ReadyRead(QByteArray(1, static_cast<char>(code)));
-        rxBuffer.remove(0, q + 64);
+        const QByteArray piece = rxBuffer.mid(q, 4);
+        if (!lateCopy(piece)) {
+            ackTest(piece);
+            if (isForwardedShort(code))
+                emit ReadyRead(QByteArray(1, static_cast<char>(code)));
+        }
+        cutOut(q, 64);
         ++cut;
     }
     if (!incomplete) {
@@ -603,7 +670,7 @@ bool CommunicationThread::readAndParse()
     }
     // What is left is the start of a reply still arriving; it came on when
     // this read made it longer or began it after a reply that was cut out.
-    return !rxBuffer.isEmpty() && (cut > 0 || rxBuffer.size() > keptBefore);
+    return onlyTrail || (!rxBuffer.isEmpty() && (cut > 0 || rxBuffer.size() > keptBefore));
 }
 
 } // namespace communication

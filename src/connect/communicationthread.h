@@ -103,8 +103,10 @@ private:
     void checkResend();
     void giveUp();
     void handleDrop();
-    void complete();
+    void complete(const QByteArray &answer);
     bool readAndParse();
+    bool lateCopy(const QByteArray &piece);
+    void cutOut(int at, int length, int remove = -1);
     bool ackTest(const QByteArray &piece);
     bool answersInFlight(int code, int at, int len) const;
     void startPolling(int ms);
@@ -138,6 +140,17 @@ private:
     std::atomic<int> waitingFrames{0};
     // Frames completed so far; tells timerRead whether its parse completed one.
     quint64 completions = 0;
+    // Bytes of the last reply taken out of rxBuffer that have not come yet
+    // (the rest of its 64-byte report, or its spare byte).
+    int trailDue = 0;
+    // A frame sent more than once may be answered more than once: the copies
+    // of the answer that completed it arrive after it, byte for byte the
+    // same, while the next frame is in flight. They are dropped instead of
+    // being taken for that frame's answer, until another reply comes or the
+    // frame in flight times out.
+    int answerableSends = 0; // sends of the frame in flight that may still be answered
+    QByteArray lastAnswer;
+    int copiesDue = 0;
     // The network link went away; handled once the socket's own call has
     // returned (handleDrop), cleared by Close.
     bool peerGone = false;

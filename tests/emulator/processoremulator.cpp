@@ -53,6 +53,14 @@ int bandCount(int ch)
     return ch < 6 ? 31 : 15;
 }
 
+// Milliseconds on the clock of QElapsedTimer::msecsSinceReference().
+qint64 monotonicNow()
+{
+    QElapsedTimer t;
+    t.start();
+    return t.msecsSinceReference();
+}
+
 int partOffset(int ch)
 {
     return ch < 6 ? ch * 169 : 1014 + (ch - 6) * 89;
@@ -77,6 +85,7 @@ struct ProcessorEmulator::Private
     bool firmwareMode = false;
     bool firmwareDone = false;
     QList<QByteArray> log;
+    QList<qint64> logTimes; // when each logged frame came, monotonicNow()
     int dropping = 0;
     bool corruptSum = false;
     bool split = false;
@@ -84,7 +93,11 @@ struct ProcessorEmulator::Private
     int pieceBytes = 0;
     int piecePauseMs = 0;
     int holdMs = 0;
-    int answersLeft = -1; // frames still answered before going silent; -1 no limit
+    int answersLeft = -1;   // frames still answered before going silent; -1 no limit
+    int holdCountdown = -1; // frames before the one whose reply is held; -1 none
+    int holdPendingMs = 0;
+    int dropCountdown = -1;       // frames before the one that ends its connection; -1 none
+    bool abortConnection = false; // set by that frame, acted on by onReadable
     int connections = 0;
 
     QThread thread;
@@ -421,6 +434,13 @@ struct ProcessorEmulator::Private
     QList<QByteArray> handleFrame(const QByteArray &f)
     {
         log.append(f);
+        logTimes.append(monotonicNow());
+        if (dropCountdown >= 0 && dropCountdown-- == 0) {
+            abortConnection = true;
+            return {};
+        }
+        if (holdCountdown >= 0 && holdCountdown-- == 0)
+            holdMs = holdPendingMs;
         if (answersLeft == 0)
             return {};
         if (answersLeft > 0)
@@ -464,34 +484,49 @@ struct ProcessorEmulator::Private
     QElapsedTimer clock;
     QTimer *sendTimer = nullptr;
 
+    // When the last reply queued for `socket` goes out (or now).
+    qint64 lastDue(QTcpSocket *socket) const
+    {
+        for (int i = outgoing.size() - 1; i >= 0; --i) {
+            if (outgoing.at(i).socket == socket)
+                return outgoing.at(i).due;
+        }
+        return clock.elapsed();
+    }
+
+    // Replies keep their order on each connection; a connection never waits
+    // for another one's held replies.
     void schedule(QTcpSocket *socket, const QByteArray &bytes, qint64 delay)
     {
-        qint64 due = clock.elapsed() + delay;
-        if (!outgoing.isEmpty())
-            due = qMax(due, outgoing.last().due); // keep the order
+        const qint64 due = qMax(clock.elapsed() + delay, lastDue(socket));
         outgoing.append({socket, bytes, due});
         drain();
     }
 
     void drain()
     {
-        while (!outgoing.isEmpty() && outgoing.first().due <= clock.elapsed()) {
-            const Outgoing o = outgoing.takeFirst();
+        const qint64 now = clock.elapsed();
+        qint64 next = -1;
+        for (int i = 0; i < outgoing.size();) {
+            if (outgoing.at(i).due > now) {
+                next = next < 0 ? outgoing.at(i).due : qMin(next, outgoing.at(i).due);
+                ++i;
+                continue;
+            }
+            const Outgoing o = outgoing.takeAt(i);
             if (o.socket) {
                 o.socket->write(o.bytes);
                 o.socket->flush();
             }
         }
-        if (!outgoing.isEmpty())
-            sendTimer->start(int(qMax<qint64>(1, outgoing.first().due - clock.elapsed())));
+        if (next >= 0)
+            sendTimer->start(int(qMax<qint64>(1, next - now)));
     }
 
-    // Queues `bytes` `gap` ms after whatever is queued last (or now).
+    // Queues `bytes` `gap` ms after whatever is queued last for `socket` (or now).
     void scheduleAfter(QTcpSocket *socket, const QByteArray &bytes, qint64 gap)
     {
-        const qint64 now = clock.elapsed();
-        const qint64 base = outgoing.isEmpty() ? now : qMax(now, outgoing.last().due);
-        outgoing.append({socket, bytes, base + gap});
+        outgoing.append({socket, bytes, qMax(clock.elapsed(), lastDue(socket)) + gap});
         drain();
     }
 
@@ -502,15 +537,22 @@ struct ProcessorEmulator::Private
         QList<QByteArray> replies;
         bool split;
         int delay, pieces, pause, hold = 0;
+        bool abort;
         {
             QMutexLocker lock(&mutex);
             replies = consume(buffer);
+            abort = abortConnection;
+            abortConnection = false;
             split = this->split;
             delay = delayMs;
             pieces = pieceBytes;
             pause = piecePauseMs;
             if (!replies.isEmpty())
                 std::swap(hold, holdMs);
+        }
+        if (abort) {
+            socket->abort();
+            return;
         }
         for (const QByteArray &r : replies) {
             if (pieces > 0) {
@@ -731,10 +773,17 @@ int ProcessorEmulator::receivedCount() const
     return d->log.size();
 }
 
+QList<qint64> ProcessorEmulator::receivedTimes() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->logTimes;
+}
+
 void ProcessorEmulator::clearReceived()
 {
     QMutexLocker lock(&d->mutex);
     d->log.clear();
+    d->logTimes.clear();
 }
 
 bool ProcessorEmulator::waitForReceived(int count, int timeoutMs) const
@@ -779,6 +828,19 @@ void ProcessorEmulator::holdNextReply(int ms)
     d->holdMs = qMax(0, ms);
 }
 
+void ProcessorEmulator::holdReplyAfter(int frames, int ms)
+{
+    QMutexLocker lock(&d->mutex);
+    d->holdCountdown = frames < 0 ? -1 : frames;
+    d->holdPendingMs = qMax(0, ms);
+}
+
+void ProcessorEmulator::dropConnectionAfter(int frames)
+{
+    QMutexLocker lock(&d->mutex);
+    d->dropCountdown = frames < 0 ? -1 : frames;
+}
+
 void ProcessorEmulator::setSilentAfter(int frames)
 {
     QMutexLocker lock(&d->mutex);
@@ -791,5 +853,7 @@ QList<QByteArray> ProcessorEmulator::handleReport(const QByteArray &report)
     QByteArray in = report;
     QMutexLocker lock(&d->mutex);
     const QByteArray f = d->nextFrame(in);
-    return f.isEmpty() ? QList<QByteArray>() : d->handleFrame(f);
+    const QList<QByteArray> replies = f.isEmpty() ? QList<QByteArray>() : d->handleFrame(f);
+    d->abortConnection = false; // a TCP fault; over USB the frame just goes unanswered
+    return replies;
 }

@@ -58,6 +58,15 @@
 //   hangs); -1 answers again. USB and TCP alike.
 // - closeClients(): closes every TCP connection the orderly way (the
 //   processor ending an idle connection), where disconnectClients() aborts.
+// - holdReplyAfter(k, ms): the next k frames are answered as usual; the reply
+//   to the frame after them is written `ms` later (holdNextReply for that
+//   frame). TCP only.
+// - dropConnectionAfter(k): the next k frames are answered as usual; the
+//   frame after them is logged, neither applied nor answered, and its TCP
+//   connection is aborted at once (a link lost with a frame in flight).
+//   TCP only; over USB that frame just goes unanswered.
+// Replies keep their order on each connection; a new connection never waits
+// behind the held replies of an old one.
 
 #include <QByteArray>
 #include <QList>
@@ -92,6 +101,9 @@ public:
     bool inFirmwareMode() const;
 
     QList<QByteArray> received() const;
+    // When each frame of received() came, in milliseconds on the clock of
+    // QElapsedTimer::msecsSinceReference().
+    QList<qint64> receivedTimes() const;
     int receivedCount() const;
     void clearReceived();
     // Waits, processing the caller's events, until `count` frames have been received.
@@ -104,6 +116,8 @@ public:
     void setReplyPieces(int bytes, int pauseMs);
     void holdNextReply(int ms);
     void setSilentAfter(int frames);
+    void holdReplyAfter(int frames, int ms);
+    void dropConnectionAfter(int frames);
 
     // One USB report in, the replies out (each a whole reply).
     QList<QByteArray> handleReport(const QByteArray &report);

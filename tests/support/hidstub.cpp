@@ -2,6 +2,7 @@
 
 #include "usbcommunication.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -9,6 +10,13 @@
 namespace {
 HidStub *activeStub = nullptr;
 char deviceToken;
+
+qint64 monotonicNow()
+{
+    QElapsedTimer t;
+    t.start();
+    return t.msecsSinceReference();
+}
 
 hid_device *token()
 {
@@ -57,15 +65,20 @@ struct HidStubCalls
         HidStub *s = activeStub;
         const QByteArray report(reinterpret_cast<const char *>(data), int(length));
         HidStub::Responder responder;
+        int thisWrite;
         {
             QMutexLocker lock(&s->mutex);
             s->written.append(report);
-            ++s->writeCount;
-            if (s->lossAtWrite.removeOne(s->writeCount)) {
+            thisWrite = ++s->writeCount;
+            const bool forGood = s->unplugAtWrites.removeOne(s->writeCount);
+            if (s->lossAtWrite.removeOne(s->writeCount) || forGood) {
                 // Unplugged while this report was on its way: no answer, and
                 // the next read finds the device gone.
                 ++s->losses;
+                s->lossAt = monotonicNow();
                 s->failing += 1;
+                if (forGood)
+                    s->present = false;
                 return int(length);
             }
             responder = s->responder;
@@ -73,7 +86,18 @@ struct HidStubCalls
         if (responder) {
             const QList<QByteArray> replies = asReports(responder(report));
             QMutexLocker lock(&s->mutex);
-            s->pending.append(replies);
+            qint64 due = 0;
+            for (int i = 0; i < s->holds.size(); ++i) {
+                if (s->holds.at(i).first == thisWrite) {
+                    due = monotonicNow() + s->holds.takeAt(i).second;
+                    break;
+                }
+            }
+            // Behind whatever is held already, so the reports keep their order.
+            if (!s->pending.isEmpty())
+                due = qMax(due, s->pending.last().due);
+            for (const QByteArray &r : replies)
+                s->pending.append({r, due});
         }
         return int(length);
     }
@@ -85,9 +109,9 @@ struct HidStubCalls
             --s->failing;
             return -1;
         }
-        if (s->pending.isEmpty())
+        if (s->pending.isEmpty() || s->pending.first().due > monotonicNow())
             return 0;
-        const QByteArray r = s->pending.takeFirst();
+        const QByteArray r = s->pending.takeFirst().report;
         const int n = qMin(int(length), r.size());
         std::memcpy(data, r.constData(), size_t(n));
         return n;
@@ -126,7 +150,7 @@ void HidStub::setPresent(bool p)
 void HidStub::queueReport(const QByteArray &report)
 {
     QMutexLocker lock(&mutex);
-    pending.append(report);
+    pending.append({report, 0});
 }
 
 void HidStub::failReads(int count)
@@ -139,6 +163,24 @@ void HidStub::loseDeviceAtWrite(int n)
 {
     QMutexLocker lock(&mutex);
     lossAtWrite.append(writeCount + n);
+}
+
+void HidStub::unplugAtWrite(int n)
+{
+    QMutexLocker lock(&mutex);
+    unplugAtWrites.append(writeCount + n);
+}
+
+qint64 HidStub::lastLossAt() const
+{
+    QMutexLocker lock(&mutex);
+    return lossAt;
+}
+
+void HidStub::holdReplyAtWrite(int n, int ms)
+{
+    QMutexLocker lock(&mutex);
+    holds.append({writeCount + n, ms});
 }
 
 int HidStub::lossesSoFar() const

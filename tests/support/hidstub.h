@@ -11,6 +11,8 @@
 //   hid.failReads();                   // the next hid_read fails (device unplugged)
 //   hid.loseDeviceAtWrite(n);          // the n-th write from now goes unanswered and
 //                                      // the read after it fails (unplugged mid-exchange)
+//   hid.unplugAtWrite(n);              // the same, and the device stays gone (hid_open fails)
+//   hid.holdReplyAtWrite(n, ms);       // the replies to the n-th write from now come ms late
 //   hid.writes();                      // every buffer hid_write got, whole
 //   hid.setResponder(fn);              // answer each written report (e.g. an emulator)
 
@@ -39,7 +41,17 @@ public:
     // the responder, and the next hid_read fails; the device can be opened
     // again afterwards. Several calls schedule several losses.
     void loseDeviceAtWrite(int n);
+    // As loseDeviceAtWrite, and from then on hid_open finds no device until
+    // setPresent(true) (unplugged for good).
+    void unplugAtWrite(int n);
     int lossesSoFar() const;
+    // When the last loss happened, in milliseconds on the clock of
+    // QElapsedTimer::msecsSinceReference(); -1 before the first.
+    qint64 lastLossAt() const;
+    // The responder's replies to the n-th hid_write from now become readable
+    // only `ms` after that write; replies to later writes come behind them,
+    // in order. Opening the device again drops replies not yet read.
+    void holdReplyAtWrite(int n, int ms);
     void setResponder(Responder responder);
 
     QList<QByteArray> writes() const;
@@ -62,12 +74,20 @@ private:
     int opens = 0;
     int closes = 0;
     int nonblocking = -1;
-    int writeCount = 0;     // every hid_write since construction
-    QList<int> lossAtWrite; // values of writeCount at which the device is lost
+    int writeCount = 0;           // every hid_write since construction
+    QList<int> lossAtWrite;       // values of writeCount at which the device is lost
+    QList<int> unplugAtWrites;    // the same, for good
+    QList<QPair<int, int>> holds; // writeCount, delay in ms
     int losses = 0;
+    qint64 lossAt = -1;
     unsigned short vendor = 0;
     unsigned short product = 0;
-    QList<QByteArray> pending;
+    struct Pending
+    {
+        QByteArray report;
+        qint64 due; // readable from then on (monotonic ms)
+    };
+    QList<Pending> pending;
     QList<QByteArray> written;
     Responder responder;
 };
