@@ -25,35 +25,7 @@ QByteArray report(const char *h)
     return r;
 }
 
-// A test-owned engine over a FakeLink, with spies on its three signals.
-struct Rig
-{
-    FakeLink link;
-    FakeTransport *transport = nullptr;
-    std::unique_ptr<CommunicationThread> engine;
-    std::unique_ptr<QSignalSpy> checkout, ready, firmware;
-
-    explicit Rig(int type = 3, bool openOk = true)
-    {
-        link.openResult = openOk;
-        engine = CommunicationThread::createDetached(fakeTransportMaker(&link, &transport));
-        checkout.reset(new QSignalSpy(engine.get(), &CommunicationThread::CommunicationCheckout));
-        ready.reset(new QSignalSpy(engine.get(), &CommunicationThread::ReadyRead));
-        firmware.reset(new QSignalSpy(engine.get(), &CommunicationThread::updataFile));
-        QMetaObject::invokeMethod(engine.get(), "UsbNetInit", Q_ARG(int, type));
-    }
-    void write(const QByteArray &tag, const QByteArray &frame)
-    {
-        QMetaObject::invokeMethod(engine.get(), "WriteData", Q_ARG(QByteArray, tag), Q_ARG(QByteArray, frame));
-    }
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-            QMetaObject::invokeMethod(engine.get(), "timerRead");
-    }
-    void call(const char *slot) { QMetaObject::invokeMethod(engine.get(), slot); }
-    void feed(const QByteArray &bytes) { link.reads.append(bytes); }
-};
+using Rig = DetachedEngine;
 
 const QByteArray volumeCh1 = hex("F0758F0300040032"); // shape only; the engine never checks sums
 const QByteArray ackVolume = hex("F0758F04");

@@ -33,34 +33,10 @@ QByteArray chunkFrame(int block, int chunk)
     return hex("F0758F3C") + char(block) + char(chunk) + QByteArray(58, '\x11');
 }
 
-// A test-owned engine over a FakeLink, driven tick by tick.
-struct Engine
+// The shared test-owned engine, counting what it passed on.
+struct Engine : DetachedEngine
 {
-    FakeLink link;
-    std::unique_ptr<CommunicationThread> engine;
-    std::unique_ptr<QSignalSpy> ready, firmware;
-
-    explicit Engine(int type)
-    {
-        engine = CommunicationThread::createDetached(fakeTransportMaker(&link));
-        ready.reset(new QSignalSpy(engine.get(), &CommunicationThread::ReadyRead));
-        firmware.reset(new QSignalSpy(engine.get(), &CommunicationThread::updataFile));
-        QMetaObject::invokeMethod(engine.get(), "UsbNetInit", Q_ARG(int, type));
-    }
-    void write(const QByteArray &tag, const QByteArray &frame)
-    {
-        QMetaObject::invokeMethod(engine.get(), "WriteData", Q_ARG(QByteArray, tag), Q_ARG(QByteArray, frame));
-    }
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-            QMetaObject::invokeMethod(engine.get(), "timerRead");
-    }
-    void feedAndTick(const QByteArray &bytes)
-    {
-        link.reads.append(bytes);
-        tick();
-    }
+    using DetachedEngine::DetachedEngine;
     int passedOn() const { return ready->count() + firmware->count(); }
 };
 

@@ -53,34 +53,6 @@ void writeFile(const QString &name, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
-// Six distinct modes with valid values, made through the model, which is
-// left at its start-up defaults.
-QList<QByteArray> distinctModes()
-{
-    QList<QByteArray> modes;
-    for (int k = 0; k < 6; ++k) {
-        resetModel();
-        setModelDefaults();
-        AllData::ChOUT[k].Volume = 10 + k;
-        AllData::ChOUT[7 - k].BandGain[k] = 100 + k;
-        AllData::ChOUT[k].Delay = 100 * k + 7;
-        AllData::CrossoverMode = k % 2;
-        modes << serializeMode();
-    }
-    resetModel();
-    setModelDefaults();
-    return modes;
-}
-
-// A whole-device file as the export writes it.
-QByteArray deviceFile(const QList<QByteArray> &modes)
-{
-    QByteArray file;
-    for (int k = 0; k < modes.size(); ++k)
-        file += hex("F0FAFF") + QByteArray(1, char(k)) + modes[k];
-    return file;
-}
-
 // The main window against the emulator with its menus built, the
 // file-dialog stand-in and a folder for the files.
 struct Rig : WindowLink

@@ -8,6 +8,7 @@
 #include "curveprobe.h"
 #include "mainwindow.h"
 #include "modelreset.h"
+#include "samplestate.h"
 #include "view_channel.h"
 #include "view_eqstaus.h"
 #include "view_gqf.h"
@@ -198,27 +199,6 @@ struct WriteSpies
         return n;
     }
 };
-
-// The model's whole state as the processor would send it.
-QByteArray stateOfModel()
-{
-    QByteArray s = serializeMode();
-    s.append(char(AllData::MainVol));
-    s.append(char(AllData::MainMute));
-    for (int p : AllData::PairLink)
-        s.append(char(p));
-    s.append(char(AllData::AllLink));
-    for (int out = 0; out < AllData::ChannelCount; ++out) {
-        int inputs = 0;
-        for (int in = 0; in < AllData::InputCount; ++in)
-            inputs |= AllData::Route[out][in];
-        s.append(char(inputs));
-    }
-    s.append(char(AllData::EqModeValue));
-    s.append(char(AllData::CurrentMode));
-    s.append(char(AllData::GateValue));
-    return s;
-}
 
 } // namespace
 

@@ -44,3 +44,30 @@ communication::CommunicationManage::TransportMaker fakeTransportMaker(FakeLink *
         return t;
     };
 }
+
+DetachedEngine::DetachedEngine(int type, bool openOk)
+{
+    using communication::CommunicationThread;
+    link.openResult = openOk;
+    engine = CommunicationThread::createDetached(fakeTransportMaker(&link, &transport));
+    checkout.reset(new QSignalSpy(engine.get(), &CommunicationThread::CommunicationCheckout));
+    ready.reset(new QSignalSpy(engine.get(), &CommunicationThread::ReadyRead));
+    firmware.reset(new QSignalSpy(engine.get(), &CommunicationThread::updataFile));
+    QMetaObject::invokeMethod(engine.get(), "UsbNetInit", Q_ARG(int, type));
+}
+
+void DetachedEngine::write(const QByteArray &tag, const QByteArray &frame)
+{
+    QMetaObject::invokeMethod(engine.get(), "WriteData", Q_ARG(QByteArray, tag), Q_ARG(QByteArray, frame));
+}
+
+void DetachedEngine::tick(int n)
+{
+    for (int i = 0; i < n; ++i)
+        QMetaObject::invokeMethod(engine.get(), "timerRead");
+}
+
+void DetachedEngine::call(const char *slot)
+{
+    QMetaObject::invokeMethod(engine.get(), slot);
+}

@@ -6,9 +6,13 @@
 // owned by the test, so it outlives the transport the engine drops.
 
 #include "communicationmanage.h"
+#include "communicationthread.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QSignalSpy>
+
+#include <memory>
 
 struct FakeLink
 {
@@ -50,5 +54,27 @@ private:
 // A maker for CommunicationManage / CommunicationThread::createDetached that
 // makes FakeTransports over `link`; `made` (optional) receives each one.
 communication::CommunicationManage::TransportMaker fakeTransportMaker(FakeLink *link, FakeTransport **made = nullptr);
+
+// A test-owned engine (CommunicationThread::createDetached) over a FakeLink,
+// opened with the given TransportType, with spies on its three signals;
+// ticks, writes and slot calls go straight to it, no thread, no timer.
+struct DetachedEngine
+{
+    FakeLink link;
+    FakeTransport *transport = nullptr; // the transport made last
+    std::unique_ptr<communication::CommunicationThread> engine;
+    std::unique_ptr<QSignalSpy> checkout, ready, firmware;
+
+    explicit DetachedEngine(int type = 3, bool openOk = true);
+    void write(const QByteArray &tag, const QByteArray &frame);
+    void tick(int n = 1);
+    void call(const char *slot);
+    void feed(const QByteArray &bytes) { link.reads.append(bytes); }
+    void feedAndTick(const QByteArray &bytes)
+    {
+        feed(bytes);
+        tick();
+    }
+};
 
 #endif // FAKETRANSPORT_H
