@@ -12,6 +12,7 @@
 #include "promptdialog.h"
 #include "samplestate.h"
 #include "upgrade.h"
+#include "windowlink.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -123,21 +124,11 @@ bool writeFile(const QString &name, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-void closeLink()
+// Closes the link when it goes out of scope; a transfer cut short must not
+// leave the engine keeping its queues.
+struct TransferCloser : LinkCloser
 {
-    CommunicationThread *engine = CommunicationThread::getInstance();
-    if (engine->thread()->isRunning())
-        QMetaObject::invokeMethod(engine, "Close", Qt::BlockingQueuedConnection);
-}
-
-struct LinkCloser
-{
-    ~LinkCloser()
-    {
-        // A transfer cut short must not leave the engine keeping its queues.
-        AllData::UpgradeActive = false;
-        closeLink();
-    }
+    ~TransferCloser() { AllData::UpgradeActive = false; }
 };
 
 // The frame in flight and the waiting frames, read in the engine's thread.
@@ -232,7 +223,7 @@ public:
 private:
     ProcessorEmulator emu;
     HidStub hid;
-    LinkCloser closer;
+    TransferCloser closer;
     MainWindow window;
     FileDialogStub files;
     QTemporaryDir dir;
