@@ -533,7 +533,8 @@ struct ProcessorEmulator::Private
     void onReadable(QTcpSocket *socket)
     {
         QByteArray &buffer = buffers[socket];
-        buffer.append(socket->readAll());
+        // read(bytesAvailable()) rather than readAll(), which grows a 16 KB buffer for every frame.
+        buffer.append(socket->read(socket->bytesAvailable()));
         QList<QByteArray> replies;
         bool split;
         int delay, pieces, pause, hold = 0;
