@@ -23,11 +23,11 @@ bool CommunicationManage::openNet(const QString &host, int port)
             activeTransport = transportMaker(2, host, port);
             // A stand-in that can report a dropped connection does so through Dropped() too.
             if (activeTransport && activeTransport->metaObject()->indexOfSignal("Dropped()") >= 0)
-                connect(activeTransport, SIGNAL(Dropped()), this, SLOT(EX_Dropped()));
+                connect(activeTransport, SIGNAL(Dropped()), this, SIGNAL(Dropped()));
         } else {
             netTransport = new NetCommunication(host, port);
             activeTransport = netTransport;
-            connect(netTransport, &NetCommunication::Dropped, this, &CommunicationManage::EX_Dropped);
+            connect(netTransport, &NetCommunication::Dropped, this, &CommunicationManage::Dropped);
         }
     }
     const bool ok = activeTransport && activeTransport->open();
@@ -100,11 +100,6 @@ void CommunicationManage::EX_Disconnect()
 {
     connectionType = -3;
     emit Exception(-3);
-}
-
-void CommunicationManage::EX_Dropped()
-{
-    emit Dropped();
 }
 
 } // namespace communication

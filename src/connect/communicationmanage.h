@@ -54,7 +54,6 @@ signals:
 
 public slots:
     void EX_Disconnect();
-    void EX_Dropped();
 
 private:
     bool linkUsable();
