@@ -10,7 +10,7 @@
 // -4), 1 a firmware chunk acknowledgement, anything else a reply payload.
 #include "alldata.h"
 #include "filedialogstub.h"
-#include "fuzzsupport.h"
+#include "fuzzwindow.h"
 #include "mainwindow.h"
 #include "promptdialog.h"
 

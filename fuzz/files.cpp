@@ -8,7 +8,7 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "filedialogstub.h"
-#include "fuzzsupport.h"
+#include "fuzzwindow.h"
 #include "mainwindow.h"
 #include "menutitle.h"
 #include "promptdialog.h"

@@ -6,7 +6,7 @@
 // channel whose curve is drawn afterwards), then the bytes.
 #include "alldata.h"
 #include "ctouchviewpeq.h"
-#include "fuzzsupport.h"
+#include "fuzzwindow.h"
 #include "mainwindow.h"
 
 #include <QApplication>

@@ -102,7 +102,7 @@ void putInFlight(CommunicationThread *engine, int kind, int arg)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    fuzzInitApplication(argc, argv);
+    fuzzInitCoreApplication(argc, argv);
     fuzzResetModel();
     return 0;
 }

@@ -7,8 +7,11 @@ maps every source to itself except the few entries in CHINESE_ADJUSTED.
 The .ts files are the committed sources; rerun this after editing the table:
 
     python3 tools/gen_catalogues.py
+
+Given a folder, it writes the two catalogues there instead.
 """
 import os
+import sys
 from xml.sax.saxutils import escape
 
 FORMS = [
@@ -214,7 +217,8 @@ def contexts():
 
 
 def write(path, language, pick):
-    out = ['<?xml version="1.0" encoding="utf-8"?>', "<!DOCTYPE TS>",
+    out = ['<?xml version="1.0" encoding="utf-8"?>',
+           "<!-- Written by tools/gen_catalogues.py; edit the script and rerun it. -->", "<!DOCTYPE TS>",
            '<TS version="2.1" language="%s" sourcelanguage="zh_CN">' % language]
     for name, entries in contexts():
         out.append("<context>")
@@ -236,8 +240,10 @@ def main():
     for name, entries in contexts():
         sources = [s for s, _ in entries]
         assert len(sources) == len(set(sources)), name
+    if len(sys.argv) > 2:
+        sys.exit("usage: %s [OUTPUT_FOLDER]" % sys.argv[0])
     here = os.path.dirname(os.path.abspath(__file__))
-    ts_dir = os.path.join(here, "..", "resources", "translations")
+    ts_dir = sys.argv[1] if len(sys.argv) == 2 else os.path.join(here, "..", "resources", "translations")
     write(os.path.join(ts_dir, "en.ts"), "en_US",
           lambda ctx, src, en: src if en is NO_ENGLISH else en)
     write(os.path.join(ts_dir, "ch.ts"), "zh_CN",

@@ -6,10 +6,12 @@ columns) that is tedious to keep by hand; this script is its source. The
 .ui file is committed; rerun this after editing it:
 
     python3 tools/gen_routesetting_ui.py
+
+Given a folder, it writes the form there instead.
 """
 import os
 
-from uiform import esc, layout, style, write_form
+from uiform import esc, layout, output_path, style, write_form
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "routesetting.ui")
 
@@ -147,4 +149,4 @@ def build():
 
 
 if __name__ == "__main__":
-    write_form(OUT, build())
+    write_form(output_path(OUT), build())

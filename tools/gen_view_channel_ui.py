@@ -6,10 +6,12 @@ times; this script is the form's source. The .ui file is committed; rerun
 this after editing it:
 
     python3 tools/gen_view_channel_ui.py
+
+Given a folder, it writes the form there instead.
 """
 import os
 
-from uiform import esc, style, widget, write_form
+from uiform import esc, output_path, style, widget, write_form
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "view_channel.ui")
 
@@ -173,4 +175,4 @@ def build():
 
 
 if __name__ == "__main__":
-    write_form(OUT, build())
+    write_form(output_path(OUT), build())

@@ -7,10 +7,12 @@ labels; too many widgets to keep by hand, so this script is its source. The
 .ui file is committed; rerun this after editing it:
 
     python3 tools/gen_view_gqf_ui.py
+
+Given a folder, it writes the form there instead.
 """
 import os
 
-from uiform import esc, layout, style, widget, write_form
+from uiform import esc, layout, output_path, style, widget, write_form
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "view_gqf.ui")
 
@@ -175,4 +177,4 @@ def build():
 
 
 if __name__ == "__main__":
-    write_form(OUT, build())
+    write_form(output_path(OUT), build())

@@ -3,6 +3,8 @@
 Each script builds its form as one string of XML elements with these helpers
 and hands it to write_form(), which lays it out one element per line.
 """
+import os
+import sys
 import xml.dom.minidom
 
 
@@ -42,3 +44,13 @@ def pretty(form):
 def write_form(path, form):
     with open(path, "w", encoding="utf-8") as f:
         f.write(pretty(form))
+
+
+def output_path(default):
+    """Where a script writes its form: `default`, or, when the script was given
+    a folder as its one argument, the file of the same name in that folder."""
+    if len(sys.argv) > 2:
+        sys.exit("usage: %s [OUTPUT_FOLDER]" % sys.argv[0])
+    if len(sys.argv) == 2:
+        return os.path.join(sys.argv[1], os.path.basename(default))
+    return default

@@ -255,7 +255,7 @@ void fileSeeds()
 
 int main(int argc, char *argv[])
 {
-    fuzzInitApplication(&argc, &argv);
+    fuzzInitCoreApplication(&argc, &argv);
     if (argc != 2) {
         QTextStream(stderr) << "usage: velmor-fuzz-seeds FUZZ_DIR\n";
         return 2;

@@ -1,10 +1,9 @@
 #include "fuzzsupport.h"
 
 #include "alldata.h"
-#include "mainwindow.h"
 #include "modelreset.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -17,7 +16,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &ms
 }
 } // namespace
 
-void fuzzInitApplication(int *argc, char ***argv)
+void fuzzPrepareEnvironment()
 {
     qInstallMessageHandler(quietMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -26,17 +25,14 @@ void fuzzInitApplication(int *argc, char ***argv)
     qputenv("VELMOR_WIFI_HOST", "127.0.0.1");
     if (qEnvironmentVariableIsEmpty("VELMOR_WIFI_PORT"))
         qputenv("VELMOR_WIFI_PORT", "9");
-    static QApplication *app = nullptr;
-    if (!app)
-        app = new QApplication(*argc, *argv);
-    QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void fuzzWarmUp(MainWindow *window)
+void fuzzInitCoreApplication(int *argc, char ***argv)
 {
-    window->resize(1200, 800);
-    window->refreshAll();
-    window->grab();
+    fuzzPrepareEnvironment();
+    static QCoreApplication *app = nullptr;
+    if (!app)
+        app = new QCoreApplication(*argc, *argv);
 }
 
 void fuzzSettle()

@@ -1,22 +1,20 @@
 #ifndef FUZZSUPPORT_H
 #define FUZZSUPPORT_H
 
-// Set-up shared by the fuzz targets: one offscreen QApplication for the whole
-// run, and the model put back to its start-up values before each input.
+// Set-up shared by the fuzz targets: one application for the whole run, and
+// the model put back to its start-up values before each input. The targets
+// that need windows take their application from fuzzwindow.h instead.
 
 #include <QByteArray>
 
 #include <cstddef>
 #include <cstdint>
 
-class MainWindow;
-
-// Creates the application once (offscreen unless a platform is set).
-void fuzzInitApplication(int *argc, char ***argv);
-// Sizes a main window as the program shows it and draws it once. Fonts, style
-// and pixmap caches are made on first use and kept: made before the first
-// input, they are not taken for its leaks.
-void fuzzWarmUp(MainWindow *window);
+// Quiets the program's messages and keeps the link on loopback (offscreen
+// unless a platform is set, for the targets with windows).
+void fuzzPrepareEnvironment();
+// fuzzPrepareEnvironment(), then creates a QCoreApplication once.
+void fuzzInitCoreApplication(int *argc, char ***argv);
 // Runs the posted events, deferred deletes included, so an input frees what
 // it made (libFuzzer checks for leaks after any input whose allocations do
 // not balance, and that check costs far more than the input).
