@@ -165,6 +165,7 @@ void MainWindow::refreshAll()
     highPassEditor->refresh();
     ui->widget_Delay->updateTexts();
     ui->widget_MenuTitle->showCurrentMode();
+    ui->widget_MenuTitle->refreshGate();
     ui->widget_Delay->listenerFromDelays();
     bool allZero = true;
     for (const ChannelRecord &r : AllData::ChOUT)
