@@ -165,6 +165,7 @@ void MainWindow::refreshAll()
     highPassEditor->refresh();
     ui->widget_Delay->updateTexts();
     ui->widget_MenuTitle->showCurrentMode();
+    ui->widget_MenuTitle->refreshGate();
     ui->widget_Delay->listenerFromDelays();
     bool allZero = true;
     for (const ChannelRecord &r : AllData::ChOUT)
@@ -412,12 +413,12 @@ void MainWindow::timeDetectionConnStatus()
 {
     qDebug() << "[mainwindow] timer Out";
     watchdog->stop();
-    // Closed before the message as well: while the user reads it, the engine
-    // would otherwise give up on the unanswered request and report the same
-    // failure a second time.
+    // Closed before the message, and only then: while the user reads it, the
+    // engine would otherwise give up on the unanswered request and report the
+    // same failure a second time, and a close after the message would end the
+    // connection the user may have started again by then.
     emit ThreadClose();
     CommunicationCheckout(-2);
-    QTimer::singleShot(300, CommunicationThread::getInstance(), SLOT(Close()));
 }
 
 void MainWindow::CommunicationData(QByteArray payload)

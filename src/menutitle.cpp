@@ -239,6 +239,11 @@ void MenuTitle::retranslate()
     routeDialog->retranslate();
 }
 
+void MenuTitle::refreshGate()
+{
+    gateDialog->refresh();
+}
+
 void MenuTitle::showCurrentMode()
 {
     // Before the first retranslate there are no menus to mark.

@@ -40,6 +40,9 @@ public:
     void setTranslator(QTranslator *translator, int language);
     void retranslate();
     void showCurrentMode();
+    // After a load into the model: the gate dialog shows it and keeps a
+    // non-zero threshold it brought.
+    void refreshGate();
     void setConnectButton(QString text);
     void resetConnectButton();
 

@@ -34,15 +34,12 @@ void View_Gate::refresh()
 {
     editsEnabled = false;
     const int value = AllData::GateValue;
-    if (value == 0) {
-        ui->horizontalSlider_gate->setEnabled(false);
-        ui->horizontalSlider_gate->setValue(1);
-        ui->label_Gate_Value->setText(levelText(1));
-    } else {
-        ui->horizontalSlider_gate->setEnabled(true);
-        ui->horizontalSlider_gate->setValue(value);
-        ui->label_Gate_Value->setText(levelText(value));
-    }
+    if (value != 0)
+        threshold = value;
+    // While the gate is off the slider rests at the kept threshold.
+    ui->horizontalSlider_gate->setEnabled(value != 0);
+    ui->horizontalSlider_gate->setValue(threshold);
+    ui->label_Gate_Value->setText(levelText(threshold));
     // The switch shows the model (setChecked emits nothing).
     ui->widget_GateONOFF->setChecked(value != 0);
     editsEnabled = true;
@@ -57,10 +54,10 @@ void View_Gate::retranslate()
 
 void View_Gate::GateONOFF_SLOT(bool staus)
 {
-    // The model follows the switch: on stores the slider's threshold, off
-    // stores 0; the slider keeps its place either way.
+    // The model follows the switch: on stores the kept threshold, off stores
+    // 0; the slider keeps its place either way.
     ui->horizontalSlider_gate->setEnabled(staus);
-    AllData::GateValue = staus ? qMax(1, ui->horizontalSlider_gate->value()) : 0;
+    AllData::GateValue = staus ? threshold : 0;
     sendGate(AllData::GateValue);
 }
 
@@ -68,6 +65,7 @@ void View_Gate::on_horizontalSlider_gate_valueChanged(int value)
 {
     if (!editsEnabled)
         return;
+    threshold = value;
     AllData::GateValue = value;
     ui->label_Gate_Value->setText(levelText(value));
     sendGate(value);

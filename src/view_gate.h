@@ -19,7 +19,8 @@ public:
     explicit View_Gate(QWidget *parent = nullptr);
     ~View_Gate() override;
 
-    // Sets the switch, the slider and the level text from GateValue; sends nothing.
+    // Sets the switch, the slider and the level text from GateValue (a
+    // non-zero one becomes the kept threshold); sends nothing.
     void refresh();
     void retranslate();
 
@@ -38,6 +39,9 @@ private:
 
     Ui::View_Gate *ui;
     bool editsEnabled = false;
+    // The last non-zero GateValue seen or set: shown while the gate is off
+    // and sent when it is switched on again.
+    int threshold = 1;
 };
 
 #endif // VIEW_GATE_H

@@ -74,7 +74,8 @@ ChannelRecord &current()
     return AllData::ChOUT[AllData::CurrentChannel];
 }
 
-// The bands of the current channel that exist (its BandCount, within the arrays).
+// The bands of the current channel that exist, are shown and are edited (its
+// BandCount, within the arrays: 31 on CH1..CH6, 15 on CH7 and CH8).
 int channelBands()
 {
     return qBound(0, current().BandCount, BandRows);
@@ -191,17 +192,12 @@ int View_GQF::bandWidgetCode(const QObject *watched) const
     return -1;
 }
 
-int View_GQF::shownBands()
-{
-    return AllData::CurrentChannel >= 0 && AllData::CurrentChannel <= 5 ? 31 : 15;
-}
-
 void View_GQF::refresh()
 {
     editsEnabled = false;
     setTitleStyle(highlightedBand, QString());
     highlightedBand = -1;
-    const int n = shownBands();
+    const int n = channelBands();
     const bool all = n == BandRows;
     for (Family f : {Family::Freq, Family::Title, Family::Q, Family::Gain, Family::Slider, Family::Pass})
         setBandsVisible(f, 15, 30, all);
@@ -483,7 +479,7 @@ bool View_GQF::eventFilter(QObject *watched, QEvent *event)
         qCDebug(lcBands) << "[view_gqf] key" << key << "on" << watched->objectName();
         if (key == Qt::Key_Left || key == Qt::Key_Right) {
             if (!field && code >= 100 && code <= 130) {
-                const int n = shownBands();
+                const int n = qMax(1, channelBands());
                 const int next = ((code - 100 + (key == Qt::Key_Right ? 1 : -1)) % n + n) % n;
                 focusSlider(next);
                 curve->selectBand(next);

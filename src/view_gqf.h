@@ -67,8 +67,6 @@ private:
     void showPass(int k);
     void movePoint(int k);
     void sendBand(int k);
-    // Number of bands the current channel shows.
-    static int shownBands();
 
     CTouchViewPEQ *curve;
     bool editsEnabled = false;

@@ -10,7 +10,11 @@
 #include "modelreset.h"
 #include "processoremulator.h"
 #include "samplestate.h"
+#include "view_channel.h"
 #include "windowlink.h"
+
+#include <QElapsedTimer>
+#include <QSlider>
 
 #include <QTcpServer>
 #include <QToolButton>
@@ -48,6 +52,7 @@ private slots:
     void wifiReadsWholeState();
     void usbReadsStateInPages();
     void watchdogWhenStateWithheld();
+    void reconnectAfterWatchdogStaysOpen();
     void networkOpenFailure();
     // Last: it shuts the engine down, as the program does at exit.
     void exitWritesDisconnectFrame();
@@ -123,6 +128,38 @@ void TestConnection::watchdogWhenStateWithheld()
     const QList<QByteArray> frames = link.emu.received();
     QVERIFY(frames.size() >= 2);
     QCOMPARE(frames[1], hex("F0758F03FF7F7E"));
+}
+
+// The user answers the watchdog's message and connects again at once: the
+// new link is the user's, and nothing closes it behind them.
+void TestConnection::reconnectAfterWatchdogStaysOpen()
+{
+    WindowLink link;
+    link.window.setWatchdogInterval(1000);
+    link.emu.setSilentAfter(2); // the hello and FF 7F answered, F8 never
+    pressConnect(link.window, WindowLink::Wifi);
+    QVERIFY(link.answerer.waitForCount(1, 30000));
+    QCOMPARE(link.answerer.seen[0].text, QStringLiteral("设备未响应，请检查相应的接口！"));
+    QCOMPARE(link.emu.received().last(), buildFrame(FrameType::ReadState));
+
+    link.emu.setSilentAfter(-1);
+    QTest::qWait(100);
+    QElapsedTimer sincePress;
+    sincePress.start();
+    QVERIFY(link.connectOver(WindowLink::Wifi, 30000));
+    QTest::qWait(qMax<qint64>(0, 1000 - sincePress.elapsed()));
+    QVERIFY(CommunicationThread::deviceConnected);
+    QCOMPARE(connectButtonText(link.window), QStringLiteral("断开"));
+
+    auto *strip = link.window.findChild<View_Channel *>();
+    QSignalSpy sent(strip, &View_Channel::CommunicationWrite);
+    const int before = link.emu.receivedCount();
+    auto *mainVol = strip->findChild<QSlider *>("verticalSlider_Main_Vol");
+    mainVol->setValue(mainVol->value() == 40 ? 41 : 40);
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(link.emu.waitForReceived(before + 1, 10000));
+    QCOMPARE(link.emu.received().last(), sent[0].at(1).toByteArray());
+    QCOMPARE(link.answerer.seen.size(), 2);
 }
 
 void TestConnection::networkOpenFailure()

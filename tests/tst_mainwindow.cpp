@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -55,6 +56,21 @@ void sendLanguageChange(QWidget *w)
     QApplication::sendEvent(w, &ev);
 }
 
+// Whether a field shows its whole text. A text wider than the field is
+// scrolled so that the text cursor stays in view: then the cursor, painted
+// once at the start and once at the end of the text, moves by less than the
+// text's width.
+bool showsWholeText(QLineEdit *field)
+{
+    auto cursorAt = [field](bool start) {
+        start ? field->home(false) : field->end(false);
+        field->grab();
+        return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    };
+    const int moved = cursorAt(false) - cursorAt(true);
+    return moved >= qRound(QFontMetricsF(field->font()).horizontalAdvance(field->text()));
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -85,6 +101,8 @@ private slots:
     void activateWindowRestoresOnlyPlainMinimised();
     void busyOverlayCoversWindow();
     void curveHoldsFirstChannel();
+    void bandFrequenciesShowEveryDigit_data();
+    void bandFrequenciesShowEveryDigit();
 };
 
 void TestMainWindow::construction()
@@ -445,6 +463,42 @@ void TestMainWindow::curveHoldsFirstChannel()
     const QImage ch1 = alone.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(ch1 != grid);
     QCOMPARE(curve->grab().toImage().convertToFormat(QImage::Format_RGB32), ch1);
+}
+
+void TestMainWindow::bandFrequenciesShowEveryDigit_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("delayItem"); // shows that the texts have been set
+    QTest::newRow("Chinese") << QStringLiteral(":/translations/ch.qm") << QStringLiteral("参数延时");
+    QTest::newRow("English") << QStringLiteral(":/translations/en.qm") << QStringLiteral("Parameter");
+}
+
+// At the window's own size, in either language, the band editor's
+// frequency fields show all five digits of 10 kHz and more.
+void TestMainWindow::bandFrequenciesShowEveryDigit()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, delayItem);
+    MainWindow w;
+    QTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    QVERIFY(translator.load(catalogue));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *bands = w.findChild<View_GQF *>();
+    QTRY_COMPARE(w.findChild<QComboBox *>("comboBox_delay_Type")->itemText(0), delayItem);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    int fiveDigits = 0;
+    for (int k = 0; k < 31; ++k) {
+        auto *field = qobject_cast<QLineEdit *>(bands->bandWidget(View_GQF::Family::Freq, k));
+        if (field->text().size() < 5)
+            continue;
+        ++fiveDigits;
+        QVERIFY2(showsWholeText(field), qPrintable(QStringLiteral("band %1: %2").arg(k + 1).arg(field->text())));
+    }
+    QVERIFY(fiveDigits >= 4); // 10000, 12500, 16000 and 20000 by default
+    QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,6 +1,8 @@
 // The noise-gate dialog: its form, and the switch and slider end to end over
 // Wi-Fi through the processor emulator, including the state read.
 #include "alldata.h"
+#include "dialoganswerer.h"
+#include "mainwindow.h"
 #include "modelreset.h"
 #include "switchbutton.h"
 #include "view_gate.h"
@@ -24,10 +26,13 @@ struct SwitchState : SwitchButton
     static bool of(const SwitchButton *sw) { return sw->*(&SwitchState::checked); }
 };
 
-// The dialog's widgets and what they show.
-struct Gate
+// A dialog's widgets and what they show.
+struct GateWidgets
 {
-    View_Gate dialog;
+    explicit GateWidgets(View_Gate &dialog)
+        : dialog(dialog)
+    {}
+    View_Gate &dialog;
     SwitchButton *sw = dialog.findChild<SwitchButton *>("widget_GateONOFF");
     QSlider *slider = dialog.findChild<QSlider *>("horizontalSlider_gate");
     QLabel *level = dialog.findChild<QLabel *>("label_Gate_Value");
@@ -43,6 +48,19 @@ struct Gate
     }
 };
 
+struct OwnDialog
+{
+    View_Gate owned;
+};
+
+// A dialog of the test's own.
+struct Gate : OwnDialog, GateWidgets
+{
+    Gate()
+        : GateWidgets(owned)
+    {}
+};
+
 } // namespace
 
 class TestViewGate : public QObject
@@ -53,7 +71,9 @@ private slots:
 
     void form();
     void switchAndSliderReachTheProcessor();
+    void thresholdSurvivesReopen();
     void stateReadOpensOn();
+    void stateReadsKeepThreshold();
 };
 
 void TestViewGate::init()
@@ -88,8 +108,7 @@ void TestViewGate::form()
 }
 
 // The switch shows the model and the model follows the switch: on stores
-// and sends the slider's threshold, off stores and sends 0; the threshold
-// survives a switch-off only while the dialog stays open.
+// and sends the kept threshold, off stores and sends 0.
 void TestViewGate::switchAndSliderReachTheProcessor()
 {
     WifiSession link;
@@ -133,11 +152,35 @@ void TestViewGate::switchAndSliderReachTheProcessor()
         g.shows(s.on, s.enabled, s.value, s.text);
     }
 
-    // GateValue is 0 now: the dialog reopens off at the lowest threshold.
+    // GateValue is 0 now: the dialog reopens off at the kept threshold.
     g.dialog.hide();
     g.dialog.show();
-    g.shows(false, false, 1, "-100dB");
+    g.shows(false, false, 71, "-30dB");
     QCOMPARE(writes.count(), steps.size());
+}
+
+// A threshold set, the gate switched off, the dialog closed and opened
+// again: switching on sends that threshold, not the lowest one.
+void TestViewGate::thresholdSurvivesReopen()
+{
+    WifiSession link;
+    QVERIFY(link.open());
+    Gate g;
+    g.dialog.show();
+    g.clickSwitch();
+    g.slider->setValue(51);
+    g.clickSwitch();
+    QVERIFY(link.emu.waitForReceived(3));
+    QCOMPARE(AllData::GateValue, 0);
+    g.dialog.hide();
+
+    g.dialog.show();
+    g.shows(false, false, 51, "-50dB");
+    g.clickSwitch();
+    QVERIFY(link.emu.waitForReceived(4));
+    QCOMPARE(link.emu.received().at(3), hex("F0758F0409073343"));
+    QCOMPARE(AllData::GateValue, 51);
+    g.shows(true, true, 51, "-50dB");
 }
 
 void TestViewGate::stateReadOpensOn()
@@ -168,6 +211,38 @@ void TestViewGate::stateReadOpensOn()
     QVERIFY(link.emu.waitForReceived(2));
     QCOMPARE(link.emu.received().at(1), hex("F0758F0409070010"));
     QCOMPARE(AllData::GateValue, 0);
+}
+
+// A state read with the gate on gives the threshold to the dialog even while
+// it is closed; a later read with the gate off keeps it for the next switch-on.
+void TestViewGate::stateReadsKeepThreshold()
+{
+    MainWindow w;
+    DialogAnswerer answerer;
+    auto *gate = w.findChild<View_Gate *>();
+    QVERIFY(gate);
+    GateWidgets g(*gate);
+    QSignalSpy writes(gate, &View_Gate::CommunicationWrite);
+    auto readState = [&](int gateByte) {
+        QByteArray state = ProcessorEmulator::defaultState();
+        state[1210] = char(gateByte);
+        const int len = state.size() + 1;
+        const QByteArray reply = QByteArray("\xF8", 1) + char(len >> 8) + char(len & 0xFF) + state + '\x5A';
+        const int shown = answerer.seen.size();
+        w.CommunicationData(reply);
+        QCOMPARE(answerer.seen.size(), shown + 1);
+        QCOMPARE(AllData::GateValue, gateByte);
+    };
+    readState(35);
+    readState(0);
+
+    g.dialog.show();
+    g.shows(false, false, 35, "-66dB");
+    QCOMPARE(writes.count(), 0);
+    g.clickSwitch();
+    QCOMPARE(writes.count(), 1);
+    QCOMPARE(writes[0].at(1).toByteArray(), hex("F0758F0409072333"));
+    QCOMPARE(AllData::GateValue, 35);
 }
 
 QTEST_MAIN(TestViewGate)

@@ -128,8 +128,15 @@ def header_column():
                   layout("QVBoxLayout", "verticalLayout", [margins(0, 0, 0, 0)], children, stretch=[1, 1, 1, 6, 1, 1]))
 
 
-def entry(name, size):
-    return widget("QLineEdit", name, [PREFERRED, size_prop("minimumSize", 20, 0), font("Arial", size), CENTRE])
+# The frequency fields give the text the room of the line edit's own inner
+# margins (2 px each side), so five digits fit in a column at the window's
+# default size; the text still stays inside the 1-px border.
+FREQ_STYLE = "padding: 0px -2px;"
+
+
+def entry(name, size, extra=()):
+    return widget("QLineEdit", name,
+                  [PREFERRED, size_prop("minimumSize", 20, 0), font("Arial", size)] + list(extra) + [CENTRE])
 
 
 def band_column(n):
@@ -151,7 +158,7 @@ def band_column(n):
                               spacer("horizontalSpacer_%d" % (2 * n + 1), "Horizontal", 6, 20)],
                              stretch=[1, 2, 1]))
     rows = [title, entry("lineEdit_QValue_%d" % n, 8), entry("lineEdit_Gain_%d" % n, 8), slider,
-            entry("lineEdit_Freq_%d" % n, 7), pass_row]
+            entry("lineEdit_Freq_%d" % n, 7, [style(FREQ_STYLE)]), pass_row]
     return layout("QVBoxLayout", COLUMN_LAYOUTS[n - 1], [number("spacing", 6)], rows, stretch=[1, 1, 1, 6, 1, 1])
 
 
