@@ -3,6 +3,7 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "dialoganswerer.h"
+#include "filedialogstub.h"
 #include "menutitle.h"
 #include "modelreset.h"
 #include "routesetting.h"
@@ -11,6 +12,7 @@
 #include "windowlink.h"
 
 #include <QActionGroup>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -18,12 +20,20 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 using communication::CommunicationThread;
 
@@ -99,6 +109,76 @@ void drainEngine()
     QTRY_VERIFY_WITH_TIMEOUT(flag->load(), 10000);
 }
 
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+// Puts the test's main thread, which makes every file access of these tests,
+// into a mount namespace of its own whose mounts propagate nowhere; once per
+// process. Empty when done, else why it cannot be.
+QString privateMountNamespace()
+{
+    static const QString why = []() -> QString {
+        if (geteuid() != 0)
+            return QStringLiteral("mounting needs root");
+        if (unshare(CLONE_NEWNS) != 0)
+            return QStringLiteral("no mount namespace of its own: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return QStringLiteral("mounts stay shared: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return QString();
+    }();
+    return why;
+}
+
+// A small tmpfs mounted on a folder inside the test's temporary folder, and
+// unmounted again when it goes.
+class ScratchDisk
+{
+public:
+    ScratchDisk(const QString &folder, int bytes)
+        : path(QFile::encodeName(folder))
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+        mounted = QDir().mkpath(folder) && mount("tmpfs", path.constData(), "tmpfs", Flags, options.constData()) == 0;
+    }
+    ~ScratchDisk()
+    {
+        if (mounted)
+            umount2(path.constData(), MNT_DETACH);
+    }
+    ScratchDisk(const ScratchDisk &) = delete;
+    ScratchDisk &operator=(const ScratchDisk &) = delete;
+
+    bool isMounted() const { return mounted; }
+    bool makeReadOnly()
+    {
+        return mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_RDONLY | Flags, nullptr) == 0;
+    }
+    qint64 freeBytes() const
+    {
+        struct statvfs st;
+        return statvfs(path.constData(), &st) == 0 ? qint64(st.f_bavail) * qint64(st.f_frsize) : -1;
+    }
+    qint64 blockSize() const
+    {
+        struct statvfs st;
+        return statvfs(path.constData(), &st) == 0 ? qint64(st.f_frsize) : -1;
+    }
+
+private:
+    static constexpr unsigned long Flags = MS_NOSUID | MS_NODEV | MS_NOEXEC;
+    QByteArray path;
+    bool mounted = false;
+};
+
 } // namespace
 
 class TestMenuTitle : public QObject
@@ -137,6 +217,10 @@ private slots:
     void languageSwitchRoundTrip();
     void sameLanguageWritesNothing();
     void languageSwitchFromInsideMenuClick();
+    void failedSaveKeepsOlderFile_data();
+    void failedSaveKeepsOlderFile();
+    void wholeDeviceFileNeedsWholeModes_data();
+    void wholeDeviceFileNeedsWholeModes();
 
 private:
     QToolButton *button(const char *name) const { return host->title->findChild<QToolButton *>(name); }
@@ -808,6 +892,105 @@ void TestMenuTitle::languageSwitchFromInsideMenuClick()
     QCOMPARE(spy.size(), 1);
     checkRefused(answerer, "error", "Please connect to the device first");
     QVERIFY(settingMenu()->actions().at(0)->menu()->actions().at(1)->isChecked());
+}
+
+void TestMenuTitle::failedSaveKeepsOlderFile_data()
+{
+    QTest::addColumn<bool>("whole");    // the whole-device file, else the one-mode file
+    QTest::addColumn<bool>("readOnly"); // the folder mounted read-only, else a disk that fills up
+    QTest::newRow("mode file, disk full") << false << false;
+    QTest::newRow("mode file, read-only folder") << false << true;
+    QTest::newRow("whole-device file, disk full mid-write") << true << false;
+    QTest::newRow("whole-device file, read-only folder") << true << true;
+}
+
+// The save is refused and the file it was to replace stays as it was, with
+// no temporary file left beside it.
+void TestMenuTitle::failedSaveKeepsOlderFile()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, readOnly);
+    const QString why = privateMountNamespace();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath("disk");
+    ScratchDisk disk(folder, 64 * 1024);
+    if (!disk.isMounted())
+        QSKIP("no tmpfs can be mounted here");
+
+    const int size = whole ? 7182 : ModeBlobSize;
+    const QString target = folder + (whole ? "/saved.allkv" : "/saved.kv");
+    const QByteArray older(size, 'o');
+    QVERIFY(writeFile(target, older));
+    QStringList kept = {QFileInfo(target).fileName()};
+    if (readOnly) {
+        QVERIFY(disk.makeReadOnly());
+    } else {
+        // Room for all but the last block of the new file beside the old one:
+        // the whole-device file gets its first block in, then the disk is full.
+        const qint64 block = disk.blockSize();
+        const qint64 room = (size - 1) / block * block;
+        QVERIFY(writeFile(folder + "/filler", QByteArray(int(disk.freeBytes() - room), 'f')));
+        QCOMPARE(disk.freeBytes(), room);
+        kept << "filler";
+    }
+
+    FileDialogStub files;
+    files.queue(target);
+    DialogAnswerer answerer;
+    if (whole) {
+        for (int k = 0; k < AllData::ModeCount; ++k)
+            AllData::ModeData[k] = QByteArray(ModeBlobSize, char(k + 1));
+        AllData::CurrentMode = AllData::ModeCount;
+        host->title->export_Full_slot();
+    } else {
+        CommunicationThread::deviceConnected = true;
+        entry(sceneMenu(), "导出")->trigger();
+    }
+    QVERIFY(answerer.waitForCount(1));
+    QCOMPARE(answerer.seen.last().title, QString("错误！"));
+    QCOMPARE(answerer.seen.last().text, QString("数据出错"));
+    QCOMPARE(readFile(target), older);
+    kept.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), kept);
+}
+
+void TestMenuTitle::wholeDeviceFileNeedsWholeModes_data()
+{
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("six whole modes") << QList<int>({1193, 1193, 1193, 1193, 1193, 1193}) << true;
+    QTest::newRow("one short and one long, total right") << QList<int>({1193, 1192, 1193, 1193, 1194, 1193}) << false;
+    QTest::newRow("last mode missing") << QList<int>({1193, 1193, 1193, 1193, 1193, 0}) << false;
+}
+
+// The file is written as the modes came, and called saved only when import
+// would take it back.
+void TestMenuTitle::wholeDeviceFileNeedsWholeModes()
+{
+    QFETCH(QList<int>, sizes);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray expected;
+    for (int k = 0; k < AllData::ModeCount; ++k) {
+        AllData::ModeData[k] = QByteArray(sizes[k], char(0x10 + k));
+        expected += QByteArray::fromHex("F0FAFF") + char(k) + AllData::ModeData[k];
+    }
+    FileDialogStub files;
+    files.queue(dir.filePath("modes.allkv"));
+    DialogAnswerer answerer;
+    QSignalSpy hides(host->title, &MenuTitle::hidedisable);
+    AllData::CurrentMode = AllData::ModeCount;
+    host->title->export_Full_slot();
+    QVERIFY(answerer.waitForCount(1));
+    QCOMPARE(answerer.seen.last().title, QString(saved ? "完成！" : "错误！"));
+    QCOMPARE(answerer.seen.last().text, QString(saved ? "数据保存完成！" : "数据出错"));
+    QCOMPARE(readFile(dir.filePath("modes.allkv")), expected);
+    QCOMPARE(hides.size(), 1);
+    QCOMPARE(AllData::CurrentMode, 0);
 }
 
 QTEST_MAIN(TestMenuTitle)
