@@ -15,8 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
@@ -103,6 +105,30 @@ bool writeSetting(QString file, QString key, QString value)
     return true;
 }
 
+void useQtCatalogue(int language)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // One translator for the whole run, owned by the application object; it
+    // is installed or removed only when that changes, as each change makes Qt
+    // send every window a language change.
+    static QPointer<QTranslator> qtCatalogue;
+    static bool installed = false;
+    if (!qtCatalogue) {
+        qtCatalogue = new QTranslator(app);
+        installed = false;
+    }
+    const bool wanted = language == 0;
+    if (wanted && qtCatalogue->isEmpty())
+        qtCatalogue->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    // Where the catalogue is missing, Qt's texts stay English.
+    if (wanted && !installed && !qtCatalogue->isEmpty())
+        installed = QCoreApplication::installTranslator(qtCatalogue);
+    else if (!wanted && installed)
+        installed = !QCoreApplication::removeTranslator(qtCatalogue);
+}
+
 MenuTitle::MenuTitle(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::MenuTitle)
@@ -157,6 +183,7 @@ void MenuTitle::setTranslator(QTranslator *translator, int language)
 {
     this->translator = translator;
     AllData::Language = language;
+    useQtCatalogue(language);
 }
 
 void MenuTitle::retireMenu(QMenu *menu)
@@ -523,6 +550,7 @@ void MenuTitle::changeLanguage(QAction *action)
         if (translator)
             translator->load(QStringLiteral(":/translations/ch.qm"));
     }
+    useQtCatalogue(AllData::Language);
     writeSetting(QString::fromLatin1(SettingsFile), QStringLiteral("language"), QString::number(AllData::Language));
 }
 

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -816,10 +817,15 @@ void TestMenuTitle::languageSwitchRoundTrip()
         status = check.status();
         return check.value("config/language").toString();
     };
+    // Qt's own texts follow the language too, from the start in Chinese.
+    QVERIFY(QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"));
+    auto qtText = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    QCOMPARE(qtText(), QString("查找范围："));
     const int before = host->languageChanges;
     QPointer<QMenu> oldScene = sceneMenu();
 
     entry(settingMenu()->actions().at(0)->menu(), "英文")->trigger();
+    QCOMPARE(qtText(), QString("Look in:"));
     QCOMPARE(AllData::Language, 1);
     QTRY_VERIFY(host->languageChanges > before);
     flushEvents();
@@ -843,6 +849,7 @@ void TestMenuTitle::languageSwitchRoundTrip()
     const int middle = host->languageChanges;
     language->actions().at(0)->trigger();
     QCOMPARE(AllData::Language, 0);
+    QCOMPARE(qtText(), QString("查找范围："));
     QTRY_VERIFY(host->languageChanges > middle);
     flushEvents();
     QCOMPARE(storedLanguage(), QString("0"));
