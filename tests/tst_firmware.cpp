@@ -258,9 +258,10 @@ void TestFirmware::refusals_data()
     const QString usbOnly = QStringLiteral("请连接到USB之后重试！");
     QTest::newRow("not connected") << -1 << 2048 << QStringLiteral("请连接到设备");
     QTest::newRow("no file") << 0 << -1 << noFile;
-    QTest::newRow("empty") << 0 << 0 << noFile;
-    QTest::newRow("unreadable") << 0 << -2 << noFile;
-    QTest::newRow("262,145 bytes") << 0 << 262145 << noFile;
+    const QString emptyImage = QStringLiteral("升级文件为空或无法读取");
+    QTest::newRow("empty") << 0 << 0 << emptyImage;
+    QTest::newRow("unreadable") << 0 << -2 << emptyImage;
+    QTest::newRow("262,145 bytes") << 0 << 262145 << QStringLiteral("升级文件超过256KB");
     QTest::newRow("262,144 bytes starts") << 0 << 262144 << QString();
     QTest::newRow("Wi-Fi") << 1 << 2048 << usbOnly;
     QTest::newRow("empty over Wi-Fi") << 1 << 0 << usbOnly;
