@@ -10,6 +10,7 @@
 #include "upgrade.h"
 #include "windowlink.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,7 +199,8 @@ void TestFirmware::chooseFile()
     QVERIFY(!call.save);
     QCOMPARE(call.parent, d.upgrade);
     QCOMPARE(call.caption, QStringLiteral("打开数据"));
-    QCOMPARE(call.dir, QStringLiteral("updata"));
+    // No "updata" folder here: the dialog starts in the working folder.
+    QCOMPARE(call.dir, QDir::currentPath());
     QCOMPARE(call.filter, QStringLiteral("updata(*.bin)"));
     QCOMPARE(path->text(), QStringLiteral("/tmp/new.bin"));
     QCOMPARE(d.progress()->value(), 0);

@@ -3,6 +3,7 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "dialoganswerer.h"
+#include "filedialogs.h"
 #include "filedialogstub.h"
 #include "menutitle.h"
 #include "modelreset.h"
@@ -15,8 +16,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -180,6 +183,41 @@ private:
     bool mounted = false;
 };
 
+// What Qt's file dialog showed when the file-dialog layer opened it: its
+// folder and the file name it offered.
+struct FileDialogSeen
+{
+    bool opened = false;
+    QString folder;
+    QString fileName;
+};
+
+// Opens a dialog through the layer with Qt's own dialog, looks at it once it
+// is shown, and cancels it.
+FileDialogSeen showFileDialog(bool save, QWidget *parent, const QString &dir)
+{
+    FileDialogSeen seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen.opened = true;
+        seen.folder = dialog->directory().absolutePath();
+        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+            seen.fileName = name->text();
+        dialog->reject();
+    });
+    poll.start(10);
+    if (save)
+        FileDialogs::saveFileName(parent, QStringLiteral("保存数据"), dir, QStringLiteral("Kelvo Files(*.kv)"),
+                                  QStringLiteral("kv"));
+    else
+        FileDialogs::openFileName(parent, QStringLiteral("打开数据"), dir, QStringLiteral("Kelvo Files(*.kv)"));
+    return seen;
+}
+
 } // namespace
 
 class TestMenuTitle : public QObject
@@ -222,6 +260,8 @@ private slots:
     void failedSaveKeepsOlderFile();
     void wholeDeviceFileNeedsWholeModes_data();
     void wholeDeviceFileNeedsWholeModes();
+    void fileDialogFolders_data();
+    void fileDialogFolders();
 
 private:
     QToolButton *button(const char *name) const { return host->title->findChild<QToolButton *>(name); }
@@ -265,6 +305,10 @@ void TestMenuTitle::sendMouse(QEvent::Type type, Qt::MouseButton button, Qt::Mou
 
 void TestMenuTitle::initTestCase()
 {
+    // Qt's file dialog keeps its history in the user's settings: here they
+    // stay in the test's own folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QDir::current().absoluteFilePath("user-settings"));
     QCoreApplication::installTranslator(&translator);
 }
 
@@ -998,6 +1042,37 @@ void TestMenuTitle::wholeDeviceFileNeedsWholeModes()
     QCOMPARE(readFile(dir.filePath("modes.allkv")), expected);
     QCOMPARE(hides.size(), 1);
     QCOMPARE(AllData::CurrentMode, 0);
+}
+
+void TestMenuTitle::fileDialogFolders_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("there");    // the folder exists beforehand
+    QTest::addColumn<bool>("inFolder"); // the dialog starts in it, else in the working folder
+    QTest::newRow("save, folder missing: made") << true << false << true;
+    QTest::newRow("save, folder there") << true << true << true;
+    QTest::newRow("open, folder missing") << false << false << false;
+    QTest::newRow("open, folder there") << false << true << true;
+}
+
+// Qt's dialog, opened with a folder relative to the working folder as the
+// program does, starts in a folder that exists and offers no file name.
+void TestMenuTitle::fileDialogFolders()
+{
+    QFETCH(bool, save);
+    QFETCH(bool, there);
+    QFETCH(bool, inFolder);
+    QTemporaryDir scratch(QDir::current().absoluteFilePath("folders-XXXXXX"));
+    QVERIFY(scratch.isValid());
+    const QString folder = scratch.filePath("data");
+    if (there)
+        QVERIFY(QDir().mkpath(folder));
+
+    const FileDialogSeen seen = showFileDialog(save, host->title, QDir::current().relativeFilePath(folder));
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.folder, inFolder ? folder : QDir::currentPath());
+    QCOMPARE(seen.fileName, QString());
+    QCOMPARE(QFileInfo(folder).isDir(), there || save);
 }
 
 QTEST_MAIN(TestMenuTitle)
