@@ -13,6 +13,7 @@
 #include "windowlink.h"
 
 #include <QActionGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
@@ -32,6 +34,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include <sched.h>
@@ -183,13 +186,48 @@ private:
     bool mounted = false;
 };
 
+double luminance(QRgb c)
+{
+    auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+}
+
+// The contrast between the colour that fills most of an area (its
+// background) and the colour furthest from it (its text), as drawn.
+double contrastIn(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    const double lb = luminance(background);
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double lc = luminance(it.key());
+        best = std::max(best, (std::max(lb, lc) + 0.05) / (std::min(lb, lc) + 0.05));
+    }
+    return best;
+}
+
 // What Qt's file dialog showed when the file-dialog layer opened it: its
-// folder and the file name it offered.
+// folder, the file name it offered, and the contrast of each text on it.
 struct FileDialogSeen
 {
     bool opened = false;
     QString folder;
     QString fileName;
+    QStringList measured;
+    QStringList unreadable; // below 4.5:1
 };
 
 // Opens a dialog through the layer with Qt's own dialog, looks at it once it
@@ -207,6 +245,28 @@ FileDialogSeen showFileDialog(bool save, QWidget *parent, const QString &dir)
         seen.folder = dialog->directory().absolutePath();
         if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
             seen.fileName = name->text();
+        const QImage shot = dialog->grab().toImage();
+        auto measure = [&](QWidget *w, const QString &what, const QRect &area) {
+            const double contrast = contrastIn(shot.copy(area.translated(w->mapTo(dialog, QPoint(0, 0)))));
+            seen.measured << what;
+            if (contrast < 4.5)
+                seen.unreadable << QStringLiteral("%1 (%2:1)").arg(what).arg(contrast, 0, 'f', 1);
+        };
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                measure(label, label->text(), label->rect());
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->isVisible() && button->isEnabled() && !button->text().isEmpty())
+                measure(button, button->text(), button->rect().adjusted(4, 4, -4, -4));
+        for (QComboBox *box : dialog->findChildren<QComboBox *>()) {
+            if (!box->isVisible())
+                continue;
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            const QRect field =
+                box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            measure(box, box->currentText(), field.adjusted(1, 1, -1, -1));
+        }
         dialog->reject();
     });
     poll.start(10);
@@ -262,6 +322,8 @@ private slots:
     void wholeDeviceFileNeedsWholeModes();
     void fileDialogFolders_data();
     void fileDialogFolders();
+    void fileDialogLook_data();
+    void fileDialogLook();
 
 private:
     QToolButton *button(const char *name) const { return host->title->findChild<QToolButton *>(name); }
@@ -1073,6 +1135,35 @@ void TestMenuTitle::fileDialogFolders()
     QCOMPARE(seen.folder, inFolder ? folder : QDir::currentPath());
     QCOMPARE(seen.fileName, QString());
     QCOMPARE(QFileInfo(folder).isDir(), there || save);
+}
+
+void TestMenuTitle::fileDialogLook_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<bool>("save");
+    QTest::newRow("open from the firmware dialog") << "firmware" << false;
+    QTest::newRow("save from the title bar") << "title bar" << true;
+    QTest::newRow("open under light texts on light fields") << "light" << false;
+}
+
+// Every text of the dialog stands out from its background, whatever style
+// sheet the dialog's parents have.
+void TestMenuTitle::fileDialogLook()
+{
+    QFETCH(QString, parent);
+    QFETCH(bool, save);
+    QWidget *owner = host->title;
+    if (parent == "firmware") {
+        owner = host->title->findChild<Upgrade *>();
+    } else if (parent == "light") {
+        owner = new QWidget(host);
+        owner->setStyleSheet("QWidget { color: rgb(235, 235, 235); } QLineEdit, QComboBox, QAbstractItemView, "
+                             "QPushButton { background-color: rgb(245, 245, 245); }");
+    }
+    const FileDialogSeen seen = showFileDialog(save, owner, QDir::currentPath());
+    QVERIFY(seen.opened);
+    QVERIFY(!seen.measured.isEmpty());
+    QVERIFY2(seen.unreadable.isEmpty(), qPrintable(seen.unreadable.join(", ")));
 }
 
 QTEST_MAIN(TestMenuTitle)
