@@ -2,8 +2,11 @@
 #define FILEDIALOGS_H
 
 // The program's file dialogs. Every open and save dialog goes through these
-// two calls; they default to QFileDialog's static dialogs, and tests install
-// a stand-in with setFileDialogApi(), as for the hidapi calls.
+// two calls. They hand the table's dialog a start folder that exists (a save
+// dialog creates its folder; an open dialog whose folder is missing starts in
+// the working folder), so no file name is ever offered. The table defaults to
+// Qt's file dialog with a readable look of its own, whatever its parent's
+// style sheet; tests install a stand-in with setApi(), as for the hidapi calls.
 
 #include <QString>
 

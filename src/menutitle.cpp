@@ -15,8 +15,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
 #include <QTranslator>
@@ -70,16 +73,23 @@ QByteArray readAtMost(const QString &name, int limit)
     return data;
 }
 
-// Writes `data` over the file's contents; the number of bytes written, -1
-// when the file cannot be opened.
-qint64 writeWhole(const QString &name, const QByteArray &data)
+// Writes `data` as the file's new contents through a temporary file beside
+// it, which replaces the file only once every byte has reached it. True only
+// then; on any failure the temporary file goes and an older file keeps its
+// contents.
+bool saveWhole(const QString &name, const QByteArray &data)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    const qint64 written = file.write(data);
-    file.close();
-    return written;
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // The explicit flush: commit() flushes too, but does not look at whether
+    // that worked, and would put a short file in place of the old one.
+    if (file.write(data) != data.size() || !file.flush()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace
@@ -93,6 +103,30 @@ bool writeSetting(QString file, QString key, QString value)
     settings.setValue(key, value);
     settings.endGroup();
     return true;
+}
+
+void useQtCatalogue(int language)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // One translator for the whole run, owned by the application object; it
+    // is installed or removed only when that changes, as each change makes Qt
+    // send every window a language change.
+    static QPointer<QTranslator> qtCatalogue;
+    static bool installed = false;
+    if (!qtCatalogue) {
+        qtCatalogue = new QTranslator(app);
+        installed = false;
+    }
+    const bool wanted = language == 0;
+    if (wanted && qtCatalogue->isEmpty())
+        qtCatalogue->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    // Where the catalogue is missing, Qt's texts stay English.
+    if (wanted && !installed && !qtCatalogue->isEmpty())
+        installed = QCoreApplication::installTranslator(qtCatalogue);
+    else if (!wanted && installed)
+        installed = !QCoreApplication::removeTranslator(qtCatalogue);
 }
 
 MenuTitle::MenuTitle(QWidget *parent)
@@ -149,6 +183,7 @@ void MenuTitle::setTranslator(QTranslator *translator, int language)
 {
     this->translator = translator;
     AllData::Language = language;
+    useQtCatalogue(language);
 }
 
 void MenuTitle::retireMenu(QMenu *menu)
@@ -360,9 +395,15 @@ void MenuTitle::exportAllToFile()
             deviceFileBuffer.append(char(k));
             deviceFileBuffer.append(AllData::ModeData[k]);
         }
-        const qint64 written = writeWhole(name, deviceFileBuffer);
-        qDebug() << "[menutitle] whole-device file" << name << "written" << written << "of" << deviceFileBuffer.size();
-        if (written == DeviceFileSize)
+        // A mode the processor sent short or long makes a file that import
+        // refuses, even when the total comes out right: written, but an error.
+        bool complete = true;
+        for (const QByteArray &mode : AllData::ModeData)
+            complete = complete && mode.size() == ModeBlobSize;
+        const bool saved = saveWhole(name, deviceFileBuffer);
+        qDebug() << "[menutitle] whole-device file" << name << "of" << deviceFileBuffer.size() << "bytes"
+                 << (saved ? "written" : "not written");
+        if (saved && complete && deviceFileBuffer.size() == DeviceFileSize)
             showMessage(QLabel::tr("完成！"), QLabel::tr("数据保存完成!"), 1);
         else
             showMessage(QLabel::tr("错误！"), QLabel::tr("数据出错"), 0);
@@ -412,9 +453,11 @@ void MenuTitle::SavePC()
     if (name.isEmpty())
         return;
     name = withSuffix(name, QStringLiteral("kv"));
-    const qint64 written = writeWhole(name, serializeMode());
-    qDebug() << "[menutitle] mode file" << name << "written" << written;
-    if (written == ModeBlobSize)
+    const QByteArray blob = serializeMode();
+    const bool saved = saveWhole(name, blob);
+    qDebug() << "[menutitle] mode file" << name << "of" << blob.size() << "bytes"
+             << (saved ? "written" : "not written");
+    if (saved && blob.size() == ModeBlobSize)
         showMessage(QLabel::tr("完成！"), QLabel::tr("数据保存完成!"), 1);
     else
         showMessage(QLabel::tr("错误！"), QLabel::tr("数据出错"), 0);
@@ -512,6 +555,7 @@ void MenuTitle::changeLanguage(QAction *action)
         if (translator)
             translator->load(QStringLiteral(":/translations/ch.qm"));
     }
+    useQtCatalogue(AllData::Language);
     writeSetting(QString::fromLatin1(SettingsFile), QStringLiteral("language"), QString::number(AllData::Language));
 }
 

@@ -30,6 +30,11 @@ class MenuTitle;
 // False, touching nothing, when the file name or the key is empty.
 bool writeSetting(QString file, QString key, QString value);
 
+// Qt's own catalogue, which translates the texts of Qt's stock dialogs and
+// widgets (the file dialogs among them): installed for Chinese (0), removed
+// for English (1), where Qt's texts are already English.
+void useQtCatalogue(int language);
+
 class MenuTitle : public QWidget
 {
     Q_OBJECT

@@ -71,8 +71,12 @@ void Upgrade::on_toolButton_startUpdata_clicked()
     }
     // Nothing to send, or more blocks than the block number can count: the
     // processor would be sent block 0 again over what it has just written.
-    if (image.isEmpty() || image.size() > MaxImageBytes) {
-        message(QLabel::tr("错误"), QLabel::tr("请选择更新文件"), 0);
+    if (image.isEmpty()) {
+        message(QLabel::tr("错误"), QLabel::tr("升级文件为空或无法读取"), 0);
+        return;
+    }
+    if (image.size() > MaxImageBytes) {
+        message(QLabel::tr("错误"), QLabel::tr("升级文件超过256KB"), 0);
         return;
     }
 

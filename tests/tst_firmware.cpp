@@ -10,6 +10,7 @@
 #include "upgrade.h"
 #include "windowlink.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,7 +199,8 @@ void TestFirmware::chooseFile()
     QVERIFY(!call.save);
     QCOMPARE(call.parent, d.upgrade);
     QCOMPARE(call.caption, QStringLiteral("打开数据"));
-    QCOMPARE(call.dir, QStringLiteral("updata"));
+    // No "updata" folder here: the dialog starts in the working folder.
+    QCOMPARE(call.dir, QDir::currentPath());
     QCOMPARE(call.filter, QStringLiteral("updata(*.bin)"));
     QCOMPARE(path->text(), QStringLiteral("/tmp/new.bin"));
     QCOMPARE(d.progress()->value(), 0);
@@ -258,9 +260,10 @@ void TestFirmware::refusals_data()
     const QString usbOnly = QStringLiteral("请连接到USB之后重试！");
     QTest::newRow("not connected") << -1 << 2048 << QStringLiteral("请连接到设备");
     QTest::newRow("no file") << 0 << -1 << noFile;
-    QTest::newRow("empty") << 0 << 0 << noFile;
-    QTest::newRow("unreadable") << 0 << -2 << noFile;
-    QTest::newRow("262,145 bytes") << 0 << 262145 << noFile;
+    const QString emptyImage = QStringLiteral("升级文件为空或无法读取");
+    QTest::newRow("empty") << 0 << 0 << emptyImage;
+    QTest::newRow("unreadable") << 0 << -2 << emptyImage;
+    QTest::newRow("262,145 bytes") << 0 << 262145 << QStringLiteral("升级文件超过256KB");
     QTest::newRow("262,144 bytes starts") << 0 << 262144 << QString();
     QTest::newRow("Wi-Fi") << 1 << 2048 << usbOnly;
     QTest::newRow("empty over Wi-Fi") << 1 << 0 << usbOnly;

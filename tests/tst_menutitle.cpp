@@ -3,6 +3,8 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "dialoganswerer.h"
+#include "filedialogs.h"
+#include "filedialogstub.h"
 #include "menutitle.h"
 #include "modelreset.h"
 #include "routesetting.h"
@@ -11,19 +13,34 @@
 #include "windowlink.h"
 
 #include <QActionGroup>
+#include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 using communication::CommunicationThread;
 
@@ -99,6 +116,168 @@ void drainEngine()
     QTRY_VERIFY_WITH_TIMEOUT(flag->load(), 10000);
 }
 
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+// Puts the test's main thread, which makes every file access of these tests,
+// into a mount namespace of its own whose mounts propagate nowhere; once per
+// process. Empty when done, else why it cannot be.
+QString privateMountNamespace()
+{
+    static const QString why = []() -> QString {
+        if (geteuid() != 0)
+            return QStringLiteral("mounting needs root");
+        if (unshare(CLONE_NEWNS) != 0)
+            return QStringLiteral("no mount namespace of its own: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return QStringLiteral("mounts stay shared: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return QString();
+    }();
+    return why;
+}
+
+// A small tmpfs mounted on a folder inside the test's temporary folder, and
+// unmounted again when it goes.
+class ScratchDisk
+{
+public:
+    ScratchDisk(const QString &folder, int bytes)
+        : path(QFile::encodeName(folder))
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+        mounted = QDir().mkpath(folder) && mount("tmpfs", path.constData(), "tmpfs", Flags, options.constData()) == 0;
+    }
+    ~ScratchDisk()
+    {
+        if (mounted)
+            umount2(path.constData(), MNT_DETACH);
+    }
+    ScratchDisk(const ScratchDisk &) = delete;
+    ScratchDisk &operator=(const ScratchDisk &) = delete;
+
+    bool isMounted() const { return mounted; }
+    bool makeReadOnly()
+    {
+        return mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_RDONLY | Flags, nullptr) == 0;
+    }
+    qint64 freeBytes() const
+    {
+        struct statvfs st;
+        return statvfs(path.constData(), &st) == 0 ? qint64(st.f_bavail) * qint64(st.f_frsize) : -1;
+    }
+    qint64 blockSize() const
+    {
+        struct statvfs st;
+        return statvfs(path.constData(), &st) == 0 ? qint64(st.f_frsize) : -1;
+    }
+
+private:
+    static constexpr unsigned long Flags = MS_NOSUID | MS_NODEV | MS_NOEXEC;
+    QByteArray path;
+    bool mounted = false;
+};
+
+double luminance(QRgb c)
+{
+    auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+}
+
+// The contrast between the colour that fills most of an area (its
+// background) and the colour furthest from it (its text), as drawn.
+double contrastIn(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    const double lb = luminance(background);
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double lc = luminance(it.key());
+        best = std::max(best, (std::max(lb, lc) + 0.05) / (std::min(lb, lc) + 0.05));
+    }
+    return best;
+}
+
+// What Qt's file dialog showed when the file-dialog layer opened it: its
+// folder, the file name it offered, and the contrast of each text on it.
+struct FileDialogSeen
+{
+    bool opened = false;
+    QString folder;
+    QString fileName;
+    QStringList measured;
+    QStringList unreadable; // below 4.5:1
+};
+
+// Opens a dialog through the layer with Qt's own dialog, looks at it once it
+// is shown, and cancels it.
+FileDialogSeen showFileDialog(bool save, QWidget *parent, const QString &dir)
+{
+    FileDialogSeen seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        seen.opened = true;
+        seen.folder = dialog->directory().absolutePath();
+        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+            seen.fileName = name->text();
+        const QImage shot = dialog->grab().toImage();
+        auto measure = [&](QWidget *w, const QString &what, const QRect &area) {
+            const double contrast = contrastIn(shot.copy(area.translated(w->mapTo(dialog, QPoint(0, 0)))));
+            seen.measured << what;
+            if (contrast < 4.5)
+                seen.unreadable << QStringLiteral("%1 (%2:1)").arg(what).arg(contrast, 0, 'f', 1);
+        };
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                measure(label, label->text(), label->rect());
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->isVisible() && button->isEnabled() && !button->text().isEmpty())
+                measure(button, button->text(), button->rect().adjusted(4, 4, -4, -4));
+        for (QComboBox *box : dialog->findChildren<QComboBox *>()) {
+            if (!box->isVisible())
+                continue;
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            const QRect field =
+                box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            measure(box, box->currentText(), field.adjusted(1, 1, -1, -1));
+        }
+        dialog->reject();
+    });
+    poll.start(10);
+    if (save)
+        FileDialogs::saveFileName(parent, QStringLiteral("保存数据"), dir, QStringLiteral("Kelvo Files(*.kv)"),
+                                  QStringLiteral("kv"));
+    else
+        FileDialogs::openFileName(parent, QStringLiteral("打开数据"), dir, QStringLiteral("Kelvo Files(*.kv)"));
+    return seen;
+}
+
 } // namespace
 
 class TestMenuTitle : public QObject
@@ -137,6 +316,14 @@ private slots:
     void languageSwitchRoundTrip();
     void sameLanguageWritesNothing();
     void languageSwitchFromInsideMenuClick();
+    void failedSaveKeepsOlderFile_data();
+    void failedSaveKeepsOlderFile();
+    void wholeDeviceFileNeedsWholeModes_data();
+    void wholeDeviceFileNeedsWholeModes();
+    void fileDialogFolders_data();
+    void fileDialogFolders();
+    void fileDialogLook_data();
+    void fileDialogLook();
 
 private:
     QToolButton *button(const char *name) const { return host->title->findChild<QToolButton *>(name); }
@@ -180,6 +367,10 @@ void TestMenuTitle::sendMouse(QEvent::Type type, Qt::MouseButton button, Qt::Mou
 
 void TestMenuTitle::initTestCase()
 {
+    // Qt's file dialog keeps its history in the user's settings: here they
+    // stay in the test's own folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QDir::current().absoluteFilePath("user-settings"));
     QCoreApplication::installTranslator(&translator);
 }
 
@@ -732,10 +923,15 @@ void TestMenuTitle::languageSwitchRoundTrip()
         status = check.status();
         return check.value("config/language").toString();
     };
+    // Qt's own texts follow the language too, from the start in Chinese.
+    QVERIFY(QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"));
+    auto qtText = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    QCOMPARE(qtText(), QString("查找范围："));
     const int before = host->languageChanges;
     QPointer<QMenu> oldScene = sceneMenu();
 
     entry(settingMenu()->actions().at(0)->menu(), "英文")->trigger();
+    QCOMPARE(qtText(), QString("Look in:"));
     QCOMPARE(AllData::Language, 1);
     QTRY_VERIFY(host->languageChanges > before);
     flushEvents();
@@ -759,6 +955,7 @@ void TestMenuTitle::languageSwitchRoundTrip()
     const int middle = host->languageChanges;
     language->actions().at(0)->trigger();
     QCOMPARE(AllData::Language, 0);
+    QCOMPARE(qtText(), QString("查找范围："));
     QTRY_VERIFY(host->languageChanges > middle);
     flushEvents();
     QCOMPARE(storedLanguage(), QString("0"));
@@ -808,6 +1005,165 @@ void TestMenuTitle::languageSwitchFromInsideMenuClick()
     QCOMPARE(spy.size(), 1);
     checkRefused(answerer, "error", "Please connect to the device first");
     QVERIFY(settingMenu()->actions().at(0)->menu()->actions().at(1)->isChecked());
+}
+
+void TestMenuTitle::failedSaveKeepsOlderFile_data()
+{
+    QTest::addColumn<bool>("whole");    // the whole-device file, else the one-mode file
+    QTest::addColumn<bool>("readOnly"); // the folder mounted read-only, else a disk that fills up
+    QTest::newRow("mode file, disk full") << false << false;
+    QTest::newRow("mode file, read-only folder") << false << true;
+    QTest::newRow("whole-device file, disk full mid-write") << true << false;
+    QTest::newRow("whole-device file, read-only folder") << true << true;
+}
+
+// The save is refused and the file it was to replace stays as it was, with
+// no temporary file left beside it.
+void TestMenuTitle::failedSaveKeepsOlderFile()
+{
+    QFETCH(bool, whole);
+    QFETCH(bool, readOnly);
+    const QString why = privateMountNamespace();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath("disk");
+    ScratchDisk disk(folder, 64 * 1024);
+    if (!disk.isMounted())
+        QSKIP("no tmpfs can be mounted here");
+
+    const int size = whole ? 7182 : ModeBlobSize;
+    const QString target = folder + (whole ? "/saved.allkv" : "/saved.kv");
+    const QByteArray older(size, 'o');
+    QVERIFY(writeFile(target, older));
+    QStringList kept = {QFileInfo(target).fileName()};
+    if (readOnly) {
+        QVERIFY(disk.makeReadOnly());
+    } else {
+        // Room for all but the last block of the new file beside the old one:
+        // the whole-device file gets its first block in, then the disk is full.
+        const qint64 block = disk.blockSize();
+        const qint64 room = (size - 1) / block * block;
+        QVERIFY(writeFile(folder + "/filler", QByteArray(int(disk.freeBytes() - room), 'f')));
+        QCOMPARE(disk.freeBytes(), room);
+        kept << "filler";
+    }
+
+    FileDialogStub files;
+    files.queue(target);
+    DialogAnswerer answerer;
+    if (whole) {
+        for (int k = 0; k < AllData::ModeCount; ++k)
+            AllData::ModeData[k] = QByteArray(ModeBlobSize, char(k + 1));
+        AllData::CurrentMode = AllData::ModeCount;
+        host->title->export_Full_slot();
+    } else {
+        CommunicationThread::deviceConnected = true;
+        entry(sceneMenu(), "导出")->trigger();
+    }
+    QVERIFY(answerer.waitForCount(1));
+    QCOMPARE(answerer.seen.last().title, QString("错误！"));
+    QCOMPARE(answerer.seen.last().text, QString("数据出错"));
+    QCOMPARE(readFile(target), older);
+    kept.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), kept);
+}
+
+void TestMenuTitle::wholeDeviceFileNeedsWholeModes_data()
+{
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("six whole modes") << QList<int>({1193, 1193, 1193, 1193, 1193, 1193}) << true;
+    QTest::newRow("one short and one long, total right") << QList<int>({1193, 1192, 1193, 1193, 1194, 1193}) << false;
+    QTest::newRow("last mode missing") << QList<int>({1193, 1193, 1193, 1193, 1193, 0}) << false;
+}
+
+// The file is written as the modes came, and called saved only when import
+// would take it back.
+void TestMenuTitle::wholeDeviceFileNeedsWholeModes()
+{
+    QFETCH(QList<int>, sizes);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray expected;
+    for (int k = 0; k < AllData::ModeCount; ++k) {
+        AllData::ModeData[k] = QByteArray(sizes[k], char(0x10 + k));
+        expected += QByteArray::fromHex("F0FAFF") + char(k) + AllData::ModeData[k];
+    }
+    FileDialogStub files;
+    files.queue(dir.filePath("modes.allkv"));
+    DialogAnswerer answerer;
+    QSignalSpy hides(host->title, &MenuTitle::hidedisable);
+    AllData::CurrentMode = AllData::ModeCount;
+    host->title->export_Full_slot();
+    QVERIFY(answerer.waitForCount(1));
+    QCOMPARE(answerer.seen.last().title, QString(saved ? "完成！" : "错误！"));
+    QCOMPARE(answerer.seen.last().text, QString(saved ? "数据保存完成！" : "数据出错"));
+    QCOMPARE(readFile(dir.filePath("modes.allkv")), expected);
+    QCOMPARE(hides.size(), 1);
+    QCOMPARE(AllData::CurrentMode, 0);
+}
+
+void TestMenuTitle::fileDialogFolders_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("there");    // the folder exists beforehand
+    QTest::addColumn<bool>("inFolder"); // the dialog starts in it, else in the working folder
+    QTest::newRow("save, folder missing: made") << true << false << true;
+    QTest::newRow("save, folder there") << true << true << true;
+    QTest::newRow("open, folder missing") << false << false << false;
+    QTest::newRow("open, folder there") << false << true << true;
+}
+
+// Qt's dialog, opened with a folder relative to the working folder as the
+// program does, starts in a folder that exists and offers no file name.
+void TestMenuTitle::fileDialogFolders()
+{
+    QFETCH(bool, save);
+    QFETCH(bool, there);
+    QFETCH(bool, inFolder);
+    QTemporaryDir scratch(QDir::current().absoluteFilePath("folders-XXXXXX"));
+    QVERIFY(scratch.isValid());
+    const QString folder = scratch.filePath("data");
+    if (there)
+        QVERIFY(QDir().mkpath(folder));
+
+    const FileDialogSeen seen = showFileDialog(save, host->title, QDir::current().relativeFilePath(folder));
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.folder, inFolder ? folder : QDir::currentPath());
+    QCOMPARE(seen.fileName, QString());
+    QCOMPARE(QFileInfo(folder).isDir(), there || save);
+}
+
+void TestMenuTitle::fileDialogLook_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<bool>("save");
+    QTest::newRow("open from the firmware dialog") << "firmware" << false;
+    QTest::newRow("save from the title bar") << "title bar" << true;
+    QTest::newRow("open under light texts on light fields") << "light" << false;
+}
+
+// Every text of the dialog stands out from its background, whatever style
+// sheet the dialog's parents have.
+void TestMenuTitle::fileDialogLook()
+{
+    QFETCH(QString, parent);
+    QFETCH(bool, save);
+    QWidget *owner = host->title;
+    if (parent == "firmware") {
+        owner = host->title->findChild<Upgrade *>();
+    } else if (parent == "light") {
+        owner = new QWidget(host);
+        owner->setStyleSheet("QWidget { color: rgb(235, 235, 235); } QLineEdit, QComboBox, QAbstractItemView, "
+                             "QPushButton { background-color: rgb(245, 245, 245); }");
+    }
+    const FileDialogSeen seen = showFileDialog(save, owner, QDir::currentPath());
+    QVERIFY(seen.opened);
+    QVERIFY(!seen.measured.isEmpty());
+    QVERIFY2(seen.unreadable.isEmpty(), qPrintable(seen.unreadable.join(", ")));
 }
 
 QTEST_MAIN(TestMenuTitle)

@@ -4,6 +4,7 @@
 #include "filedialogstub.h"
 #include "numberentry.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -91,12 +92,12 @@ private slots:
             FileDialogStub files;
             QVERIFY(&FileDialogs::api() != real);
             files.queue("/tmp/a.kv");
-            QCOMPARE(FileDialogs::openFileName(nullptr, "c", "data", "f(*.kv)"), QString("/tmp/a.kv"));
+            QCOMPARE(FileDialogs::openFileName(nullptr, "c", QDir::tempPath(), "f(*.kv)"), QString("/tmp/a.kv"));
             QCOMPARE(FileDialogs::saveFileName(nullptr, "s", "data", "f(*.kv)", "kv"), QString());
             const auto calls = files.calls();
             QCOMPARE(calls.size(), 2);
             QVERIFY(!calls[0].save);
-            QCOMPARE(calls[0].dir, QString("data"));
+            QCOMPARE(calls[0].dir, QDir(QDir::tempPath()).absolutePath());
             QVERIFY(calls[1].save);
             QCOMPARE(calls[1].caption, QString("s"));
             QCOMPARE(calls[1].defaultSuffix, QString("kv"));

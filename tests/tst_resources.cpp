@@ -159,7 +159,7 @@ void TestResources::catalogueSources()
 {
     const QList<TsEntry> en = readTs(QStringLiteral("en.ts"));
     const QList<TsEntry> ch = readTs(QStringLiteral("ch.ts"));
-    QCOMPARE(en.size(), 182);
+    QCOMPARE(en.size(), 184);
     QCOMPARE(ch.size(), en.size());
 
     QMap<QString, int> perContext;
@@ -174,7 +174,7 @@ void TestResources::catalogueSources()
         keys.insert(key);
         ++perContext[en[i].context];
     }
-    const QMap<QString, int> expected{{"QLabel", 127},     {"View_Channel", 19}, {"View_GQF", 11}, {"MenuTitle", 5},
+    const QMap<QString, int> expected{{"QLabel", 129},     {"View_Channel", 19}, {"View_GQF", 11}, {"MenuTitle", 5},
                                       {"View_EQStaus", 4}, {"View_HCut", 4},     {"View_LCut", 4}, {"MainWindow", 3},
                                       {"RouteSetting", 2}, {"View_Gate", 2},     {"Upgrade", 1}};
     QCOMPARE(perContext, expected);
@@ -283,6 +283,14 @@ void TestResources::translatesInContext_data()
                                       << "Upgrade"
                                       << "开始升级"
                                       << "Start";
+    QTest::newRow("en firmware image empty") << "en"
+                                             << "QLabel"
+                                             << "升级文件为空或无法读取"
+                                             << "The upgrade file is empty or cannot be read";
+    QTest::newRow("en firmware image too large") << "en"
+                                                 << "QLabel"
+                                                 << "升级文件超过256KB"
+                                                 << "The upgrade file is larger than 256 KB";
     QTest::newRow("en no English form") << "en"
                                         << "QLabel"
                                         << "请检查当前设备是否配套！"

@@ -13,6 +13,7 @@
 #include "samplestate.h"
 #include "windowlink.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -117,7 +118,8 @@ void checkDialog(const FileDialogStub::Call &call, MenuTitle *title, bool save, 
     QCOMPARE(call.save, save);
     QCOMPARE(call.parent, static_cast<QWidget *>(title));
     QCOMPARE(call.caption, QString(save ? "保存数据" : "打开数据"));
-    QCOMPARE(call.dir, QString("data"));
+    // The folder "data" in the working folder, made by the first save.
+    QCOMPARE(call.dir, QDir::current().absoluteFilePath("data"));
     QCOMPARE(call.filter, QString("Kelvo Files(*.%1)").arg(suffix));
     QCOMPARE(call.defaultSuffix, save ? suffix : QString());
 }

@@ -118,6 +118,8 @@ QLABEL = [
     ("前左高频 CH1", "FL Tweeter"),
     ("升级成功，请重新启动！", "The upgrade is successful, please restart!"),
     ("升级文件", "File"),
+    ("升级文件为空或无法读取", "The upgrade file is empty or cannot be read"),
+    ("升级文件超过256KB", "The upgrade file is larger than 256 KB"),
     ("升级进度", "Progress"),
     ("单位：cm", "Unit:cm"),
     ("单位：inch", "Unit:inch"),
@@ -236,7 +238,7 @@ def write(path, language, pick):
 
 def main():
     total = sum(len(e) for _, e in contexts())
-    assert total == 182, total
+    assert total == 184, total
     for name, entries in contexts():
         sources = [s for s, _ in entries]
         assert len(sources) == len(set(sources)), name

@@ -2,7 +2,7 @@
 # and ./test. Installs only what dpkg does not already list, so a warm run
 # costs nothing.
 VELMOR_PACKAGES=(qtbase5-dev qttools5-dev qttools5-dev-tools libhidapi-dev cmake g++ make pkg-config
-    xvfb xauth fonts-wqy-microhei iproute2 util-linux python3)
+    qttranslations5-l10n xvfb xauth fonts-wqy-microhei iproute2 util-linux python3)
 # Added by ./test for its sanitizer and fuzzing pass.
 VELMOR_SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev)
 

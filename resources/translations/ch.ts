@@ -185,6 +185,14 @@
         <translation>升级文件</translation>
     </message>
     <message>
+        <source>升级文件为空或无法读取</source>
+        <translation>升级文件为空或无法读取</translation>
+    </message>
+    <message>
+        <source>升级文件超过256KB</source>
+        <translation>升级文件超过256KB</translation>
+    </message>
+    <message>
         <source>升级进度</source>
         <translation>升级进度</translation>
     </message>

@@ -185,6 +185,14 @@ Whether to close this software?
         <translation>File</translation>
     </message>
     <message>
+        <source>升级文件为空或无法读取</source>
+        <translation>The upgrade file is empty or cannot be read</translation>
+    </message>
+    <message>
+        <source>升级文件超过256KB</source>
+        <translation>The upgrade file is larger than 256 KB</translation>
+    </message>
+    <message>
         <source>升级进度</source>
         <translation>Progress</translation>
     </message>
