@@ -3,11 +3,11 @@
 #include "alldata.h"
 #include "ctouchviewpeq.h"
 #include "itemdelegate.h"
+#include "logging.h"
 #include "numberentry.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -121,7 +121,7 @@ void CrossoverEditor::entryFinished()
     }
     ChannelRecord &r = channel();
     r.*filter.freq = hz < 20 ? 0 : hzToCode(hz);
-    qDebug() << filter.debugName << "frequency typed" << hz << "code" << r.*filter.freq;
+    qCDebug(lcEditors) << filter.debugName << "frequency typed" << hz << "code" << r.*filter.freq;
     w.slider->setValue(r.*filter.freq);
     curve->setPoint(filter.pointId, r.*filter.freq, 0, 0);
     link(filter.freq);
@@ -136,7 +136,7 @@ void CrossoverEditor::sliderMoved(int code)
     if (!editsEnabled)
         return;
     editsEnabled = false;
-    qDebug() << filter.debugName << "frequency slider" << code;
+    qCDebug(lcEditors) << filter.debugName << "frequency slider" << code;
     channel().*filter.freq = code;
     w.freq->setText(hzText(code));
     curve->setPoint(filter.pointId, code, 0, 0);

@@ -4,6 +4,7 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "filedialogs.h"
+#include "logging.h"
 #include "promptdialog.h"
 #include "routesetting.h"
 #include "upgrade.h"
@@ -11,7 +12,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -356,7 +356,8 @@ void MenuTitle::exportAllToFile()
             deviceFileBuffer.append(AllData::ModeData[k]);
         }
         const qint64 written = writeWhole(name, deviceFileBuffer);
-        qDebug() << "[menutitle] whole-device file" << name << "written" << written << "of" << deviceFileBuffer.size();
+        qCDebug(lcTitle) << "[menutitle] whole-device file" << name << "written" << written << "of"
+                         << deviceFileBuffer.size();
         if (written == DeviceFileSize)
             showMessage(QLabel::tr("完成！"), QLabel::tr("数据保存完成!"), 1);
         else
@@ -408,7 +409,7 @@ void MenuTitle::SavePC()
         return;
     name = withSuffix(name, QStringLiteral("kv"));
     const qint64 written = writeWhole(name, serializeMode());
-    qDebug() << "[menutitle] mode file" << name << "written" << written;
+    qCDebug(lcTitle) << "[menutitle] mode file" << name << "written" << written;
     if (written == ModeBlobSize)
         showMessage(QLabel::tr("完成！"), QLabel::tr("数据保存完成!"), 1);
     else
@@ -424,7 +425,7 @@ void MenuTitle::LoadPC()
     if (name.isEmpty())
         return;
     AllData::ImportData = readAtMost(name, ModeBlobSize + 1);
-    qDebug() << "[menutitle] mode file" << name << "read" << AllData::ImportData.size();
+    qCDebug(lcTitle) << "[menutitle] mode file" << name << "read" << AllData::ImportData.size();
     if (AllData::ImportData.size() != ModeBlobSize) {
         AllData::ImportData.clear();
         showMessage(QLabel::tr("错误！"), QLabel::tr("数据出错"), 0);
@@ -447,7 +448,7 @@ void MenuTitle::LoadAllPC()
     if (name.isEmpty())
         return;
     AllData::ImportData = readAtMost(name, DeviceFileSize + 1);
-    qDebug() << "[menutitle] whole-device file" << name << "read" << AllData::ImportData.size();
+    qCDebug(lcTitle) << "[menutitle] whole-device file" << name << "read" << AllData::ImportData.size();
 
     // The whole file is checked before anything starts: its size and a
     // marker at the head of every record. The records are read from those
