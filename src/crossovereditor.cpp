@@ -7,19 +7,9 @@
 #include "numberentry.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
-
-namespace {
-
-QString trLabel(const char *text)
-{
-    return QCoreApplication::translate("QLabel", text);
-}
-
-} // namespace
 
 CrossoverEditor::CrossoverEditor(const Filter &filter, CTouchViewPEQ *curve)
     : filter(filter)

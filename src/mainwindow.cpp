@@ -28,11 +28,6 @@ using communication::CommunicationThread;
 
 namespace {
 
-QString trLabel(const char *text)
-{
-    return QCoreApplication::translate("QLabel", text);
-}
-
 QString configPath()
 {
     return QDir::currentPath() + QStringLiteral("/config.txt");

@@ -23,11 +23,6 @@ const QString SoundingStyle =
     QStringLiteral("QPushButton {    border-image: url(:/File/img/mute1.png);    background-color: rgb(60, 60,60,0);}");
 const QString LinkedLabelStyle = QStringLiteral("QLabel{color:rgb(255,127,39)}");
 
-QString trLabel(const char *text)
-{
-    return QCoreApplication::translate("QLabel", text);
-}
-
 int toggled(int onOff)
 {
     return onOff == 0 ? 127 : 0;

@@ -6,14 +6,7 @@
 #include "ctouchviewpeq.h"
 #include "logging.h"
 
-#include <QCoreApplication>
-
 namespace {
-
-QString trLabel(const char *text)
-{
-    return QCoreApplication::translate("QLabel", text);
-}
 
 // Centre frequencies of an EQ reset, band 1 first; each one a frequency code
 // holds exactly.
