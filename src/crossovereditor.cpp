@@ -3,23 +3,13 @@
 #include "alldata.h"
 #include "ctouchviewpeq.h"
 #include "itemdelegate.h"
+#include "logging.h"
 #include "numberentry.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
-
-namespace {
-
-QString trLabel(const char *text)
-{
-    return QCoreApplication::translate("QLabel", text);
-}
-
-} // namespace
 
 CrossoverEditor::CrossoverEditor(const Filter &filter, CTouchViewPEQ *curve)
     : filter(filter)
@@ -121,7 +111,7 @@ void CrossoverEditor::entryFinished()
     }
     ChannelRecord &r = channel();
     r.*filter.freq = hz < 20 ? 0 : hzToCode(hz);
-    qDebug() << filter.debugName << "frequency typed" << hz << "code" << r.*filter.freq;
+    qCDebug(lcEditors) << filter.debugName << "frequency typed" << hz << "code" << r.*filter.freq;
     w.slider->setValue(r.*filter.freq);
     curve->setPoint(filter.pointId, r.*filter.freq, 0, 0);
     link(filter.freq);
@@ -136,7 +126,7 @@ void CrossoverEditor::sliderMoved(int code)
     if (!editsEnabled)
         return;
     editsEnabled = false;
-    qDebug() << filter.debugName << "frequency slider" << code;
+    qCDebug(lcEditors) << filter.debugName << "frequency slider" << code;
     channel().*filter.freq = code;
     w.freq->setText(hzText(code));
     curve->setPoint(filter.pointId, code, 0, 0);

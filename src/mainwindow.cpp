@@ -5,6 +5,7 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "itemdelegate.h"
+#include "logging.h"
 #include "promptdialog.h"
 #include "view_channel.h"
 #include "view_eqstaus.h"
@@ -14,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -27,11 +27,6 @@
 using communication::CommunicationThread;
 
 namespace {
-
-QString trLabel(const char *text)
-{
-    return QCoreApplication::translate("QLabel", text);
-}
 
 QString configPath()
 {
@@ -411,7 +406,7 @@ void MainWindow::CommunicationCheckout(int status)
 
 void MainWindow::timeDetectionConnStatus()
 {
-    qDebug() << "[mainwindow] timer Out";
+    qCDebug(lcMain) << "[mainwindow] timer Out";
     watchdog->stop();
     // Closed before the message, and only then: while the user reads it, the
     // engine would otherwise give up on the unanswered request and report the
@@ -423,7 +418,7 @@ void MainWindow::timeDetectionConnStatus()
 
 void MainWindow::CommunicationData(QByteArray payload)
 {
-    qDebug() << "[mainwindow] reply" << payload.toHex(' ');
+    qCDebug(lcMain) << "[mainwindow] reply" << payload.toHex(' ');
     if (payload.isEmpty())
         return;
     const int len8 = byteAt(payload, 1);

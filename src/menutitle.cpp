@@ -4,6 +4,7 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "filedialogs.h"
+#include "logging.h"
 #include "promptdialog.h"
 #include "routesetting.h"
 #include "upgrade.h"
@@ -11,7 +12,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -401,8 +401,8 @@ void MenuTitle::exportAllToFile()
         for (const QByteArray &mode : AllData::ModeData)
             complete = complete && mode.size() == ModeBlobSize;
         const bool saved = saveWhole(name, deviceFileBuffer);
-        qDebug() << "[menutitle] whole-device file" << name << "of" << deviceFileBuffer.size() << "bytes"
-                 << (saved ? "written" : "not written");
+        qCDebug(lcTitle) << "[menutitle] whole-device file" << name << "of" << deviceFileBuffer.size() << "bytes"
+                         << (saved ? "written" : "not written");
         if (saved && complete && deviceFileBuffer.size() == DeviceFileSize)
             showMessage(QLabel::tr("完成！"), QLabel::tr("数据保存完成!"), 1);
         else
@@ -455,8 +455,8 @@ void MenuTitle::SavePC()
     name = withSuffix(name, QStringLiteral("kv"));
     const QByteArray blob = serializeMode();
     const bool saved = saveWhole(name, blob);
-    qDebug() << "[menutitle] mode file" << name << "of" << blob.size() << "bytes"
-             << (saved ? "written" : "not written");
+    qCDebug(lcTitle) << "[menutitle] mode file" << name << "of" << blob.size() << "bytes"
+                     << (saved ? "written" : "not written");
     if (saved && blob.size() == ModeBlobSize)
         showMessage(QLabel::tr("完成！"), QLabel::tr("数据保存完成!"), 1);
     else
@@ -472,7 +472,7 @@ void MenuTitle::LoadPC()
     if (name.isEmpty())
         return;
     AllData::ImportData = readAtMost(name, ModeBlobSize + 1);
-    qDebug() << "[menutitle] mode file" << name << "read" << AllData::ImportData.size();
+    qCDebug(lcTitle) << "[menutitle] mode file" << name << "read" << AllData::ImportData.size();
     if (AllData::ImportData.size() != ModeBlobSize) {
         AllData::ImportData.clear();
         showMessage(QLabel::tr("错误！"), QLabel::tr("数据出错"), 0);
@@ -495,7 +495,7 @@ void MenuTitle::LoadAllPC()
     if (name.isEmpty())
         return;
     AllData::ImportData = readAtMost(name, DeviceFileSize + 1);
-    qDebug() << "[menutitle] whole-device file" << name << "read" << AllData::ImportData.size();
+    qCDebug(lcTitle) << "[menutitle] whole-device file" << name << "read" << AllData::ImportData.size();
 
     // The whole file is checked before anything starts: its size and a
     // marker at the head of every record. The records are read from those

@@ -5,9 +5,8 @@
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
 #include "itemdelegate.h"
+#include "logging.h"
 #include "numberentry.h"
-
-#include <QDebug>
 
 namespace {
 
@@ -23,11 +22,6 @@ const QString MutedStyle =
 const QString SoundingStyle =
     QStringLiteral("QPushButton {    border-image: url(:/File/img/mute1.png);    background-color: rgb(60, 60,60,0);}");
 const QString LinkedLabelStyle = QStringLiteral("QLabel{color:rgb(255,127,39)}");
-
-QString trLabel(const char *text)
-{
-    return QCoreApplication::translate("QLabel", text);
-}
 
 int toggled(int onOff)
 {
@@ -187,7 +181,7 @@ void View_Channel::selectChannel(int ch)
 
 void View_Channel::slot_Phase(int ch)
 {
-    qDebug() << "[channel] phase" << ch;
+    qCDebug(lcEditors) << "[channel] phase" << ch;
     if (!editsEnabled)
         return;
     // Never copied to linked channels.
@@ -287,7 +281,7 @@ void View_Channel::linkCopied()
 
 void View_Channel::slot_combox(int pair, int index)
 {
-    qDebug() << "[channel] pair link" << pair << index;
+    qCDebug(lcEditors) << "[channel] pair link" << pair << index;
     if (!editsEnabled || pair < 0 || pair > 3 || index < 0 || index > 2)
         return;
     AllData::PairLink[pair] = index;
@@ -307,7 +301,7 @@ void View_Channel::slot_combox(int pair, int index)
 
 void View_Channel::on_comboBox_All_Link_currentIndexChanged(int index)
 {
-    qDebug() << "[channel] front link" << index;
+    qCDebug(lcEditors) << "[channel] front link" << index;
     if (!editsEnabled || index < 0 || index > 4)
         return;
     AllData::AllLink = index;

@@ -4,16 +4,9 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
-
-#include <QCoreApplication>
-#include <QDebug>
+#include "logging.h"
 
 namespace {
-
-QString trLabel(const char *text)
-{
-    return QCoreApplication::translate("QLabel", text);
-}
 
 // Centre frequencies of an EQ reset, band 1 first; each one a frequency code
 // holds exactly.
@@ -109,7 +102,7 @@ void View_EQStaus::refresh()
     curve->setBypass(flag);
     showEqMode();
     showFreqMode();
-    qDebug() << "[view_eqstaus] crossover mode" << AllData::CrossoverMode;
+    qCDebug(lcEditors) << "[view_eqstaus] crossover mode" << AllData::CrossoverMode;
 }
 
 void View_EQStaus::translateUI()
@@ -118,7 +111,7 @@ void View_EQStaus::translateUI()
     ui->toolButton_ByPass->setText(trLabel("直通EQ"));
     showEqMode();
     showFreqMode();
-    qDebug() << "[view_eqstaus] texts set";
+    qCDebug(lcEditors) << "[view_eqstaus] texts set";
 }
 
 void View_EQStaus::on_toolButton_Reset_clicked()

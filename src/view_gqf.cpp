@@ -4,20 +4,18 @@
 #include "alldata.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
+#include "logging.h"
 #include "numberentry.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QScrollBar>
 #include <QSlider>
 #include <QWheelEvent>
 
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcBands, "velmor.bands")
 
 namespace {
 

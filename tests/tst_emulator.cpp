@@ -24,9 +24,14 @@ struct ParamCase
     int type, ch, b, c;
     int ack;
     std::function<bool()> holds; // the model, loaded from the processor, has it
+    // The processor starts from the changed model, so that what the frame
+    // changes back (a reset, a bypass or mode switch) shows.
+    bool fromModel = false;
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(ParamCase)
 
 class TestEmulator : public QObject
 {
@@ -37,6 +42,7 @@ private slots:
         resetModel();
         setModelDefaults();
     }
+    void parametersLandInState_data();
     void parametersLandInState();
     void modePagesAndRecall();
     void storeAndFactoryReset();
@@ -44,7 +50,7 @@ private slots:
     void droppedAndBadFrames();
 };
 
-void TestEmulator::parametersLandInState()
+void TestEmulator::parametersLandInState_data()
 {
     using AD = AllData;
     const QList<ParamCase> cases = {
@@ -67,13 +73,14 @@ void TestEmulator::parametersLandInState()
              return r.EqByPassFlag == 127 && std::all_of(r.BandPass, r.BandPass + 15, [](int p) { return p == 127; }) &&
                     next.Volume == 50 && next.Mute == 0 && next.EqByPassFlag == 0 && next.BandGain[0] == 120;
          }},
-        {"EQ bypass off CH1 (state from the model)",
+        {"EQ bypass off CH1",
          [] {
              AD::ChOUT[0].BandPass[3] = 127;
              AD::ChOUT[0].BandPass[30] = 127;
          },
          FrameType::SetEqBypass, 0, 0, 0, 0x09,
-         [] { return std::all_of(AD::ChOUT[0].BandPass, AD::ChOUT[0].BandPass + 31, [](int p) { return p == 0; }); }},
+         [] { return std::all_of(AD::ChOUT[0].BandPass, AD::ChOUT[0].BandPass + 31, [](int p) { return p == 0; }); },
+         true},
         {"high-pass CH1",
          [] {
              AD::ChOUT[0].LCutFreq = 472;
@@ -137,7 +144,7 @@ void TestEmulator::parametersLandInState()
                     r[5].LCutSlope == 3 && r[7].LCutFreq == 0 && r[7].HCutFreq == 80 && r[7].HCutSlope == 3 &&
                     r[0].HCutFreq == 2855 && r[7].BandGain[14] == 120 && r[7].Phase == 0;
          }},
-        {"crossover mode full range (state from the model)",
+        {"crossover mode full range",
          [] {
              for (ChannelRecord &r : AD::ChOUT) {
                  r.LCutFreq = 1000;
@@ -154,7 +161,8 @@ void TestEmulator::parametersLandInState()
              return AD::CrossoverMode == 0 && r[0].LCutFreq == 0 && r[0].LCutType == 3 && r[0].LCutSlope == 0 &&
                     r[3].HCutFreq == 2855 && r[3].HCutSlope == 0 && r[4].HCutFreq == 305 && r[4].HCutSlope == 3 &&
                     r[6].HCutFreq == 80 && r[6].HCutType == 3 && r[7].LCutSlope == 0;
-         }},
+         },
+         true},
         {"gate", [] {}, FrameType::SetGate, 35, 0, 0, 0x07, [] { return AD::GateValue == 35; }},
         {"route of output 6",
          [] {
@@ -175,29 +183,31 @@ void TestEmulator::parametersLandInState()
          [] {
              return AD::ChOUT[1].BandGain[0] == 120 && AD::ChOUT[1].BandQ[30] == 43 &&
                     AD::ChOUT[1].BandFreq[30] == 2855;
-         }},
+         },
+         true},
     };
-    for (const ParamCase &pc : cases) {
-        ProcessorEmulator emu(0);
-        resetModel();
-        setModelDefaults();
-        pc.set();
-        // The processor starts from the changed bands, so the reset shows.
-        if (QByteArray(pc.name).startsWith("EQ reset") || QByteArray(pc.name).contains("(state from the model)")) {
-            QByteArray s = emu.state();
-            s.replace(0, ModeBlobSize, serializeMode());
-            emu.setState(s);
-        }
-        const QByteArray frame = buildFrame(pc.type, pc.ch, pc.b, pc.c);
-        const QList<QByteArray> replies = emu.handleReport(pad64(frame));
-        QVERIFY2(replies.size() == 1, pc.name);
-        QCOMPARE(replies.at(0), pad64(makeAck(pc.ack)));
-        resetModel();
-        setModelDefaults();
-        QVERIFY(loadState(emu.state()));
-        QVERIFY2(pc.holds(), pc.name);
-        QCOMPARE(emu.received(), QList<QByteArray>{frame});
+    QTest::addColumn<ParamCase>("pc");
+    for (const ParamCase &pc : cases)
+        QTest::newRow(pc.name) << pc;
+}
+
+void TestEmulator::parametersLandInState()
+{
+    QFETCH(ParamCase, pc);
+    ProcessorEmulator emu(0);
+    pc.set();
+    if (pc.fromModel) {
+        QByteArray s = emu.state();
+        s.replace(0, ModeBlobSize, serializeMode());
+        emu.setState(s);
     }
+    const QByteArray frame = buildFrame(pc.type, pc.ch, pc.b, pc.c);
+    QCOMPARE(emu.handleReport(pad64(frame)), QList<QByteArray>{pad64(makeAck(pc.ack))});
+    resetModel();
+    setModelDefaults();
+    QVERIFY(loadState(emu.state()));
+    QVERIFY(pc.holds());
+    QCOMPARE(emu.received(), QList<QByteArray>{frame});
 }
 
 void TestEmulator::modePagesAndRecall()

@@ -14,6 +14,7 @@
 #include "view_gqf.h"
 #include "view_hcut.h"
 #include "view_lcut.h"
+#include "windowlink.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,8 +24,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
+
+#include <functional>
 
 using communication::CommunicationThread;
 
@@ -71,7 +75,33 @@ bool showsWholeText(QLineEdit *field)
     return moved >= qRound(QFontMetricsF(field->font()).horizontalAdvance(field->text()));
 }
 
+// Emits one signal of a part of the window.
+using EmitIn = std::function<void(MainWindow &)>;
+
+// What the window's editors show, one entry for each slot the editors' signals
+// reach: the band editor's refresh (band gain) and EQ mode (band mode), the
+// crossover editors', the EQ mode bar's and the channel strip's refreshes,
+// the channel names and the delay view's highlighted speaker.
+QMap<QString, QVariant> shownByEditors(MainWindow &w)
+{
+    auto *bands = w.findChild<View_GQF *>();
+    auto *strip = w.findChild<View_Channel *>();
+    const QImage delay = w.findChild<DelayView *>("widget_Delay")->grab().toImage();
+    return {
+        {"band gain", bands->findChild<QLineEdit *>("lineEdit_Gain_1")->text()},
+        {"band mode", bands->findChild<QLineEdit *>("lineEdit_Freq_1")->isEnabled()},
+        {"high-pass", w.findChild<View_LCut *>()->findChild<QLineEdit *>("lineEdit_Freq")->text()},
+        {"low-pass", w.findChild<View_HCut *>()->findChild<QLineEdit *>("lineEdit_Freq")->text()},
+        {"mode bar", w.findChild<View_EQStaus *>()->findChild<QToolButton *>("toolButton_EqMode")->text()},
+        {"channel names", strip->findChild<QToolButton *>("toolButton_CH1")->text()},
+        {"channel strip", strip->findChild<QLineEdit *>("LineEdit_Main_Vol")->text()},
+        {"delay view", QByteArray(reinterpret_cast<const char *>(delay.constBits()), int(delay.sizeInBytes()))},
+    };
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(EmitIn)
 
 class TestMainWindow : public QObject
 {
@@ -94,6 +124,9 @@ private slots:
     void exitQuestion();
     void exitQuestionDefaultsToCancel();
     void wiring();
+    void editorsFollowEachOther_data();
+    void editorsFollowEachOther();
+    void windowReachesEngine();
     void titlePullMovesByDelta();
     void windowChange_data();
     void windowChange();
@@ -283,7 +316,6 @@ void TestMainWindow::wiring()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *title = w.findChild<MenuTitle *>("widget_MenuTitle");
-    auto *delay = w.findChild<DelayView *>("widget_Delay");
     auto *channel = w.findChild<View_Channel *>();
     auto *eq = w.findChild<View_EQStaus *>();
     auto *bands = w.findChild<View_GQF *>();
@@ -292,7 +324,7 @@ void TestMainWindow::wiring()
     auto *watchdog = w.findChild<QTimer *>("watchdog");
     auto *overlay = w.findChild<QLabel *>("busyOverlay");
     CommunicationThread *engine = CommunicationThread::getInstance();
-    QVERIFY(title && delay && channel && eq && bands && lowPass && highPass && watchdog);
+    QVERIFY(title && channel && eq && bands && lowPass && highPass && watchdog);
     // Each editor sits in its own frame.
     QCOMPARE(channel->parentWidget()->objectName(), QStringLiteral("widget_CH"));
     QCOMPARE(eq->parentWidget()->objectName(), QStringLiteral("widget_EQStaus"));
@@ -317,10 +349,30 @@ void TestMainWindow::wiring()
     emit w.updataStaus(40);
     QCOMPARE(relayed.size(), 1);
     QCOMPARE(relayed[0][0].toInt(), 40);
-    emit title->windowChange(1);
-    QTRY_VERIFY(w.isMaximized());
+    // A load refreshes every editor from the model.
+    AllData::MainVol = 7;
+    AllData::ChOUT[0].LCutFreq = hzToCode(500);
+    emit title->refreshData();
+    QCOMPARE(channel->findChild<QLineEdit *>("LineEdit_Main_Vol")->text(), QStringLiteral("7"));
+    QCOMPARE(highPass->findChild<QLineEdit *>("lineEdit_Freq")->text(), QStringLiteral("500Hz"));
 
-    // The engine's reports reach the window's slots.
+    // A mode of a whole-device transfer done, the title bar asks for the next.
+    QSignalSpy titleWrites(title, &MenuTitle::CommunicationWrite);
+    AllData::CurrentMode = 2;
+    AllData::ModeData[2] = QByteArray(60, '\x11');
+    emit w.export_Batch();
+    emit w.export_Full();
+    emit w.import_Batch();
+    QCOMPARE(titleWrites.size(), 3);
+    QCOMPARE(titleWrites[0][0].toByteArray(), makeAck(0xF2));
+    QCOMPARE(titleWrites[0][1].toByteArray(), buildFrame(FrameType::ExportModePage, 2, 0));
+    QCOMPARE(titleWrites[1][0].toByteArray(), makeAck(0xF3));
+    QCOMPARE(titleWrites[1][1].toByteArray(), buildFrame(FrameType::ExportMode));
+    QCOMPARE(titleWrites[2][0].toByteArray(), makeAck(0xF1));
+    QCOMPARE(titleWrites[2][1].toByteArray().mid(4, 3), QByteArray::fromHex("F10200"));
+    QCOMPARE(AllData::ModeData[2].size(), 4);
+
+    // The engine's reports, and the watchdog, reach the window's slots.
     {
         DialogAnswerer answerer;
         emit engine->ReadyRead(QByteArray::fromHex("FB"));
@@ -328,36 +380,87 @@ void TestMainWindow::wiring()
         QCOMPARE(answerer.seen.size(), 2);
         QCOMPARE(answerer.seen[0].text, QStringLiteral("模式保存完成！"));
         QCOMPARE(answerer.seen[1].text, QStringLiteral("网络连接超时，请检查你的网络连接！"));
+        watchdog->start(1);
+        QVERIFY(answerer.waitForCount(3, 10000));
+        QCOMPARE(answerer.seen[2].text, QStringLiteral("设备未响应，请检查相应的接口！"));
     }
+    // A firmware block acknowledged, the next chunk goes out.
+    QSignalSpy writes(&w, &MainWindow::CommunicationWrite);
+    AllData::FirmwareData = QByteArray(2000, '\x5A');
+    emit engine->ReadyRead(QByteArray::fromHex("FE"));
+    QCOMPARE(writes.size(), 1);
+    emit engine->updataFile();
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes[1][0].toByteArray(), makeUpgradeAck(0));
+    QCOMPARE(AllData::FirmwareChunkIndex, 1);
 
-    // Every other connection exists (disconnecting reports it).
-    QVERIFY(QObject::disconnect(title, &MenuTitle::refreshData, &w, &MainWindow::refreshAll));
-    QVERIFY(QObject::disconnect(title, &MenuTitle::closeConnect, &w, &MainWindow::closeConnect));
-    QVERIFY(QObject::disconnect(eq, &View_EQStaus::ResetEQ, bands, &View_GQF::updataview));
-    QVERIFY(QObject::disconnect(eq, &View_EQStaus::FreqMode, highPass, &View_LCut::refresh));
-    QVERIFY(QObject::disconnect(eq, &View_EQStaus::FreqMode, lowPass, &View_HCut::refresh));
-    QVERIFY(QObject::disconnect(eq, &View_EQStaus::EqMode, bands, &View_GQF::EqMode));
-    QVERIFY(QObject::disconnect(eq, &View_EQStaus::EqByPass, bands, &View_GQF::updataview));
-    QVERIFY(QObject::disconnect(eq, &View_EQStaus::LabelChange, channel, &View_Channel::translateUI));
-    QVERIFY(QObject::disconnect(bands, &View_GQF::GeqStaus, eq, &View_EQStaus::refresh));
-    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, bands, &View_GQF::refresh));
-    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, lowPass, &View_HCut::refresh));
-    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, highPass, &View_LCut::refresh));
-    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, eq, &View_EQStaus::refresh));
-    QVERIFY(QObject::disconnect(channel, &View_Channel::selectCH, delay, &DelayView::setCurrentSelect));
-    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, bands, &View_GQF::refresh));
-    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, lowPass, &View_HCut::refresh));
-    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, highPass, &View_LCut::refresh));
-    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, eq, &View_EQStaus::refresh));
-    QVERIFY(QObject::disconnect(delay, &DelayView::selectCH, channel, &View_Channel::refresh));
-    QVERIFY(QObject::disconnect(engine, SIGNAL(updataFile()), &w, SLOT(UpgradeFile())));
-    QVERIFY(QObject::disconnect(&w, SIGNAL(CommunicationWrite(QByteArray, QByteArray)), engine,
-                                SLOT(WriteData(QByteArray, QByteArray))));
-    QVERIFY(QObject::disconnect(&w, SIGNAL(ThreadClose()), engine, SLOT(Close())));
-    QVERIFY(QObject::disconnect(watchdog, SIGNAL(timeout()), &w, SLOT(timeDetectionConnStatus())));
-    QVERIFY(QObject::disconnect(&w, &MainWindow::export_Batch, title, &MenuTitle::export_Batch_slot));
-    QVERIFY(QObject::disconnect(&w, &MainWindow::import_Batch, title, &MenuTitle::import_Batch_slot));
-    QVERIFY(QObject::disconnect(&w, &MainWindow::export_Full, title, &MenuTitle::export_Full_slot));
+    emit title->windowChange(1);
+    QTRY_VERIFY(w.isMaximized());
+}
+
+void TestMainWindow::editorsFollowEachOther_data()
+{
+    QTest::addColumn<EmitIn>("emitIn");
+    QTest::addColumn<QStringList>("changed");
+    const QStringList refreshed{"band gain", "band mode", "high-pass", "low-pass", "mode bar"};
+    QTest::newRow("EQ reset") << EmitIn([](MainWindow &w) { emit w.findChild<View_EQStaus *>()->ResetEQ(); })
+                              << QStringList{"band gain"};
+    QTest::newRow("EQ bypass") << EmitIn([](MainWindow &w) { emit w.findChild<View_EQStaus *>()->EqByPass(); })
+                               << QStringList{"band gain"};
+    QTest::newRow("EQ mode") << EmitIn([](MainWindow &w) { emit w.findChild<View_EQStaus *>()->EqMode(); })
+                             << QStringList{"band mode"};
+    QTest::newRow("crossover mode") << EmitIn([](MainWindow &w) { emit w.findChild<View_EQStaus *>()->FreqMode(); })
+                                    << QStringList{"high-pass", "low-pass"};
+    QTest::newRow("channel names") << EmitIn([](MainWindow &w) { emit w.findChild<View_EQStaus *>()->LabelChange(0); })
+                                   << QStringList{"channel names"};
+    QTest::newRow("band editor's mode") << EmitIn([](MainWindow &w) { emit w.findChild<View_GQF *>()->GeqStaus(); })
+                                        << QStringList{"mode bar"};
+    QTest::newRow("channel strip selects")
+        << EmitIn([](MainWindow &w) { emit w.findChild<View_Channel *>()->selectCH(); })
+        << refreshed + QStringList{"delay view"};
+    QTest::newRow("delay view selects") << EmitIn([](MainWindow &w) {
+        emit w.findChild<DelayView *>("widget_Delay")->selectCH();
+    }) << refreshed + QStringList{"channel strip"};
+}
+
+// An editor's signal refreshes exactly the editors wired to it: after a model
+// change that each of them would show, only those show it.
+void TestMainWindow::editorsFollowEachOther()
+{
+    QFETCH(EmitIn, emitIn);
+    QFETCH(QStringList, changed);
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QMap<QString, QVariant> before = shownByEditors(w);
+
+    AllData::CurrentChannel = 2;
+    ChannelRecord &r = AllData::ChOUT[2];
+    r.BandGain[0] = 150;
+    r.LCutFreq = hzToCode(500);
+    r.HCutFreq = hzToCode(1500);
+    AllData::EqModeValue = 2;
+    AllData::CrossoverMode = 0;
+    AllData::MainVol = 7;
+    emitIn(w);
+
+    const QMap<QString, QVariant> after = shownByEditors(w);
+    for (const QString &entry : before.keys())
+        QVERIFY2((after[entry] != before[entry]) == changed.contains(entry), qPrintable(entry));
+}
+
+// The window's requests reach the engine: a frame goes out, a close closes.
+void TestMainWindow::windowReachesEngine()
+{
+    WindowLink link;
+    QVERIFY(link.connectOver(WindowLink::Wifi));
+    AllData::ChOUT[2].Volume = 33;
+    const QByteArray frame = buildFrame(FrameType::SetVolume, 2);
+    emit link.window.CommunicationWrite(makeAck(0x04), frame);
+    QTRY_COMPARE_WITH_TIMEOUT(link.emu.received().value(link.emu.received().size() - 1), frame, 10000);
+    QVERIFY(CommunicationThread::deviceConnected);
+    emit link.window.ThreadClose();
+    QTRY_VERIFY_WITH_TIMEOUT(!CommunicationThread::deviceConnected, 10000);
 }
 
 void TestMainWindow::titlePullMovesByDelta()

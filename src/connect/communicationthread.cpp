@@ -1,14 +1,11 @@
 #include "communicationthread.h"
 
 #include "alldata.h"
+#include "logging.h"
 
-#include <QDebug>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QThread>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcLink, "velmor.link")
 
 namespace communication {
 

@@ -1,6 +1,7 @@
 #include "netcommunication.h"
 
-#include <QDebug>
+#include "logging.h"
+
 #include <QTcpSocket>
 
 namespace communication {
@@ -33,8 +34,8 @@ bool NetCommunication::open()
     }
     socket->connectToHost(host, static_cast<quint16>(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     if (socket->waitForConnected(ConnectTimeoutMs)) {
-        qDebug() << "[netcommunication]"
-                 << "connected to" << host << port;
+        qCDebug(lcTransport) << "[netcommunication]"
+                             << "connected to" << host << port;
         watching = true;
         return true;
     }
@@ -62,8 +63,8 @@ void NetCommunication::socketStateChanged(int state)
     if (!watching || state != QAbstractSocket::UnconnectedState)
         return;
     watching = false;
-    qDebug() << "[netcommunication]"
-             << "connection lost:" << socket->errorString();
+    qCDebug(lcTransport) << "[netcommunication]"
+                         << "connection lost:" << socket->errorString();
     emit Dropped();
 }
 

@@ -1,8 +1,8 @@
 #include "usbcommunication.h"
 
-#include <hidapi.h>
+#include "logging.h"
 
-#include <QDebug>
+#include <hidapi.h>
 
 #include <atomic>
 
@@ -79,8 +79,8 @@ QByteArray usbcommunication::read()
     unsigned char report[ReportSize];
     const int n = hidApi().read(device, report, ReportSize);
     if (n < 0) {
-        qDebug() << "[usbcommunication]"
-                 << "read failed, device lost";
+        qCDebug(lcTransport) << "[usbcommunication]"
+                             << "read failed, device lost";
         close();
         emit Error();
         return QByteArray();

@@ -1,5 +1,7 @@
 #include "alldata.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 ChannelRecord AllData::ChOUT[AllData::ChannelCount] = {};
@@ -145,4 +147,9 @@ QString levelText(int gateValue)
     if (gateValue == 0)
         return QStringLiteral("OFF");
     return QString::number(gateValue - 101) + QStringLiteral("dB");
+}
+
+QString trLabel(const char *text)
+{
+    return QCoreApplication::translate("QLabel", text);
 }

@@ -98,6 +98,10 @@ int qValueToByte(double q);
 double qByteToValue(uint8_t qByte);
 QString levelText(int gateValue);
 
+// A text set by code, translated in the catalogues' "QLabel" context (the one
+// QLabel::tr() uses), whatever class sets it.
+QString trLabel(const char *text);
+
 #include "frames.h"
 #include "layouts.h"
 

@@ -1,8 +1,8 @@
 #include "ctouchviewpeq.h"
 
 #include "alldata.h"
+#include "logging.h"
 
-#include <QDebug>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -1124,7 +1124,7 @@ void CTouchViewPEQ::drawInfoText(QPainter &p)
 
 void CTouchViewPEQ::setParam(const ChannelRecord &record, int count)
 {
-    qDebug() << "[ctouchviewpeq] setParam";
+    qCDebug(lcCurve) << "[ctouchviewpeq] setParam";
     recordCopy.LCutFreq = record.LCutFreq;
     recordCopy.LCutType = record.LCutType;
     recordCopy.LCutSlope = record.LCutSlope;

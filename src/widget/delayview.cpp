@@ -2,10 +2,10 @@
 
 #include "alldata.h"
 #include "communicationthread.h"
+#include "logging.h"
 #include "mylineedit.h"
 #include "numberentry.h"
 
-#include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -195,7 +195,7 @@ void DelayView::EditFinish(int ch)
     }
     int &delay = AllData::ChOUT[ch].Delay;
     delay = typedSteps(value, delayUnit, delay);
-    qDebug() << "[delayview] typed" << value << "as" << delay << "steps";
+    qCDebug(lcDelay) << "[delayview] typed" << value << "as" << delay << "steps";
     edit->setText(delayText(delay));
     edit->clearFocus();
     sendDelays();
@@ -248,7 +248,7 @@ void DelayView::resizeEvent(QResizeEvent *event)
     // place of the old one (or none) before the next paint.
     for (int ch = 0; ch < 8; ++ch)
         speakerPoints.insert(ch, speakerPlace(ch).point);
-    qDebug() << "[delayview] total length" << TotalLength << "entry width" << entryWidth;
+    qCDebug(lcDelay) << "[delayview] total length" << TotalLength << "entry width" << entryWidth;
 }
 
 void DelayView::scalePicture()

@@ -50,6 +50,8 @@ void DialogAnswerer::poll()
         if (b->isVisible() && !b->text().isEmpty())
             s.buttons << b->text();
     seen.append(s);
+    if (inspect)
+        inspect(dialog);
 
     const QString answer = answers.isEmpty() ? Accept : answers.takeFirst();
     // Answering hides the dialog at once, so a reused dialog is answered

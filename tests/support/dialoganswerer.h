@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
+class QDialog;
+
 // Answers the modal dialogs that open while it lives, so code that calls
 // exec() can run inside a test. Each answer is taken from the queue in turn
 // (a button text to click, or Accept / Reject); with the queue empty every
@@ -32,6 +36,8 @@ public:
     bool waitForCount(int count, int timeoutMs = 5000);
 
     QList<Seen> seen;
+    // Called with each dialog, shown, before it is answered.
+    std::function<void(QDialog *)> inspect;
 
 private slots:
     void poll();
