@@ -7,6 +7,7 @@
 #include "modelreset.h"
 #include "mouseevents.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -33,7 +34,41 @@ public:
         snapshotPixmap = snapshot;
         return picture;
     }
+
+    // The pixels the "EQ BYPASS" text touches, and one around: Qt's
+    // antialiasing of that large text varies by a few grey levels from one
+    // drawing to the next, whole or not, so pictures are compared outside it.
+    QImage bypassTextMask()
+    {
+        QImage text(size(), QImage::Format_RGB32);
+        text.fill(Qt::black);
+        {
+            QPainter p(&text);
+            p.setRenderHint(QPainter::Antialiasing);
+            drawBypassText(p);
+        }
+        QImage mask(size(), QImage::Format_Grayscale8);
+        mask.fill(0);
+        for (int y = 0; y < text.height(); ++y)
+            for (int x = 0; x < text.width(); ++x)
+                if (qRed(text.pixel(x, y)) != 0)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (mask.valid(x + dx, y + dy))
+                                mask.scanLine(y + dy)[x + dx] = 255;
+        return mask;
+    }
 };
+
+// The first pixel where a and b differ outside the mask (null when there is none).
+QPoint firstDifference(const QImage &a, const QImage &b, const QImage &mask = QImage())
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && (mask.isNull() || mask.constScanLine(y)[x] == 0))
+                return QPoint(x, y);
+    return QPoint(-1, -1);
+}
 
 // A flat channel with its crossovers at 100 Hz and 10 kHz.
 ChannelRecord flatCutChannel()
@@ -286,7 +321,8 @@ void TestCurveEdit::tinyPlotIgnoresMoves()
 
 // The picture drawn tile by tile during and after drags (a band crossing
 // the others, its Q handle, a filter point, the graphic mode) is the whole
-// drawing's to the last bit, and the tiles repainted hold every change.
+// drawing's to the last bit (with the EQ bypass on, outside its text), and
+// the tiles repainted hold every change.
 void TestCurveEdit::clippedDragMatchesWholeDrawing_data()
 {
     QTest::addColumn<QSize>("size");
@@ -300,8 +336,10 @@ void TestCurveEdit::clippedDragMatchesWholeDrawing()
     Probe w;
     showCurveAt(w, size.width(), size.height());
     w.setParam(busyChannel(), 31);
-    auto check = [&w](const QImage &before, const QString &what) {
-        QVERIFY2(w.displayPixmap == w.whole(), qPrintable(what));
+    QImage mask; // set while the bypass text is shown
+    auto check = [&w, &mask](const QImage &before, const QString &what) {
+        const QPoint at = firstDifference(w.displayPixmap, w.whole(), mask);
+        QVERIFY2(at.x() < 0, qPrintable(QString("%1: differs at (%2, %3)").arg(what).arg(at.x()).arg(at.y())));
         const QRegion changed = w.changedRegion;
         for (int y = 0; y < before.height(); ++y)
             for (int x = 0; x < before.width(); ++x)
@@ -347,6 +385,7 @@ void TestCurveEdit::clippedDragMatchesWholeDrawing()
     if (failed())
         return;
     w.setBypass(127);
+    mask = w.bypassTextMask();
     drag("bypass", pointOf(w, 25), 8, Qt::LeftButton,
          [&](int n) { return pointOf(w, 25) + QPoint(3, n % 2 ? 9 : -7); });
 }

@@ -49,6 +49,18 @@ bool isBand(int id)
     return id >= 0 && id < CTouchViewPEQ::MaxBands;
 }
 
+// The gain and Q bytes a band reports, truncated toward zero in double
+// precision: a value that came from a byte gives that byte back.
+int gainByteOf(double gainDb)
+{
+    return int(gainDb * 10 + 120);
+}
+
+int qByteOf(double q)
+{
+    return int(q * 10);
+}
+
 } // namespace
 
 // Every entry is one second-order section; the drawn roll-off is the
@@ -1086,12 +1098,16 @@ void CTouchViewPEQ::drawBypassText(QPainter &p)
 }
 
 // The selected point's values: "F:1001  G:-3.5  Q:4.3" for a band, "F:20" for a filter.
+// Gain and Q are shown as the steps a drag reports, so that the text names
+// the value the band editor shows and the processor is sent.
 QString CTouchViewPEQ::infoText() const
 {
     if (isBand(selectedId)) {
         const Band &band = bandTable[selectedId];
+        const double gainStep = (gainByteOf(band.gainDb) - 120) / 10.0;
+        const double qStep = qByteOf(band.q) / 10.0;
         return QStringLiteral("F:") + QString::number(int(band.freqHz)) + QStringLiteral("  G:") +
-               QString::number(band.gainDb, 'f', 1) + QStringLiteral("  Q:") + QString::number(band.q, 'f', 1);
+               QString::number(gainStep, 'f', 1) + QStringLiteral("  Q:") + QString::number(qStep, 'f', 1);
     }
     if (selectedId == 100)
         return QStringLiteral("F:") + QString::number(int(hpFreqHz));
@@ -1409,8 +1425,8 @@ void CTouchViewPEQ::mouseMoveEvent(QMouseEvent *event)
     if (band) {
         const Band &b = bandTable[selectedId];
         const int freqCode = hzToCode(int(b.freqHz));
-        const int gainByte = int(b.gainDb * 10 + 120);
-        const int qByte = int(b.q * 10);
+        const int gainByte = gainByteOf(b.gainDb);
+        const int qByte = qByteOf(b.q);
         recordCopy.BandFreq[selectedId] = freqCode;
         recordCopy.BandGain[selectedId] = uint8_t(gainByte);
         recordCopy.BandQ[selectedId] = uint8_t(qByte);
