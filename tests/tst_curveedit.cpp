@@ -155,8 +155,9 @@ void TestCurveEdit::drags_data()
                                                      << "17:471:150:120";
     QTest::newRow("right button, mode 1") << 1 << 17 << 10 << 120 << "P0,0 M10,0 M20,0"
                                           << "";
-    QTest::newRow("right button, mode 2") << 2 << 17 << 10 << 120 << "P0,0 M10,0 M20,0"
-                                          << "";
+    // Each move counts from the last one: up to Q 1.5, then down to the floor.
+    QTest::newRow("right button, mode 2") << 2 << 17 << 10 << 120 << "P0,0 M10,4 M-30,0"
+                                          << "17:471:15:120 17:471:3:120";
     // The filter points move only sideways; past the edge they report once.
     QTest::newRow("high-pass left of the plot") << 1 << 100 << 10 << 120 << "p0,0 m-300,-50 m-310,0 m-320,30"
                                                 << "100:0:0:0";

@@ -1385,9 +1385,9 @@ void CTouchViewPEQ::mouseMoveEvent(QMouseEvent *event)
     const bool band = selectedId >= 0 && selectedId < bandCount;
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons == Qt::RightButton) {
-        // The parametric mode has no right-button Q drag, and the graphic
-        // mode fixes Q.
-        if (AllData::EqModeValue == 1 || AllData::EqModeValue == 2)
+        // The right-button Q drag works in the graphic mode and before the
+        // first state read; the parametric mode has the handles instead.
+        if (AllData::EqModeValue == 1)
             return;
         if (band) {
             leftHandleActive = rightHandleActive = true;
