@@ -286,7 +286,8 @@ void CTouchViewPEQ::computeCurve()
 // drawing, a recompute compares what it is about to draw with what it drew
 // last and redraws only the tiles where pixels can change, every layer in
 // the same order from the grid up, so each tile comes out as the whole
-// drawing would have it:
+// drawing would have it (all but the "EQ BYPASS" text, whose antialiasing Qt
+// varies by a few grey levels from one drawing to the next, whole or not):
 // - a band area's pixels follow its outline as the rasteriser sees it, at
 //   1/64 pixel: a step whose level stays in the same 1/128 pixel changes no
 //   pixel of that area; the others mark the cells of their edges;

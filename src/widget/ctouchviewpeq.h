@@ -124,7 +124,8 @@ protected:
     double frequencyOfX(int x) const;
 
     // Redrawing only where pixels change (see the .cpp). Switched off, every
-    // recompute draws the whole picture; the pictures are the same.
+    // recompute draws the whole picture; the pictures are the same, but for
+    // a few grey levels in the "EQ BYPASS" text.
     void setClippedDrawing(bool on);
     void repaintChanged();
     void updateChanged();
