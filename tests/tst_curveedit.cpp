@@ -14,12 +14,16 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace {
 
 class Probe : public CurveProbe
 {
 public:
+    // The region the paint events since the last call have covered.
+    QRegion takePainted() { return std::exchange(painted, QRegion()); }
+
     // The picture a whole drawing gives for the current state; the view's
     // own pictures are put back afterwards.
     QImage whole()
@@ -58,6 +62,16 @@ public:
                                 mask.scanLine(y + dy)[x + dx] = 255;
         return mask;
     }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        painted += event->region();
+        CurveProbe::paintEvent(event);
+    }
+
+private:
+    QRegion painted;
 };
 
 // The first pixel where a and b differ outside the mask (null when there is none).
@@ -416,10 +430,14 @@ private:
     void both(const std::function<void(Probe &)> &f, const QString &what)
     {
         const QImage before = tiled.displayPixmap.copy();
+        tiled.takePainted();
         f(tiled);
         f(whole);
         compare(what);
-        // Every pixel that changed lies in the region the tiled curve repaints.
+        // Every pixel that changed reaches the screen: the tiled curve paints
+        // a region that holds it, at once or at the next round of events.
+        QCoreApplication::processEvents();
+        const QRegion painted = tiled.takePainted();
         if (!QTest::currentTestFailed() && before.size() == tiled.displayPixmap.size()) {
             const QImage &after = tiled.displayPixmap;
             const int bytes = after.width() * 4;
@@ -427,9 +445,9 @@ private:
                 if (std::memcmp(before.constScanLine(y), after.constScanLine(y), size_t(bytes)) == 0)
                     continue;
                 for (int x = 0; x < after.width(); ++x)
-                    if (before.pixel(x, y) != after.pixel(x, y) && !tiled.changedRegion.contains(QPoint(x, y)))
+                    if (before.pixel(x, y) != after.pixel(x, y) && !painted.contains(QPoint(x, y)))
                         QFAIL(qPrintable(
-                            QString("%1: (%2, %3) changed outside the repainted region").arg(what).arg(x).arg(y)));
+                            QString("%1: (%2, %3) changed outside the painted region").arg(what).arg(x).arg(y)));
             }
         }
     }
