@@ -30,10 +30,10 @@ public:
     {
         const QImage display = displayPixmap.copy();
         const QImage snapshot = snapshotPixmap.copy();
-        clippedDrawing = false;
+        setClippedDrawing(false);
         recompute();
         const QImage picture = displayPixmap.copy();
-        clippedDrawing = true;
+        setClippedDrawing(true);
         displayPixmap = display;
         snapshotPixmap = snapshot;
         return picture;
