@@ -466,13 +466,15 @@ private:
                 mask = whole.bypassTextMask();
             m = mask;
         }
-        const QPoint d = a.size() == b.size() ? firstDifference(a, b, m) : QPoint(0, 0);
-        QVERIFY2(d.x() < 0, qPrintable(QString("%1: the tiled picture differs at (%2, %3): %4, whole %5")
-                                           .arg(what)
-                                           .arg(d.x())
-                                           .arg(d.y())
-                                           .arg(a.pixel(d), 0, 16)
-                                           .arg(b.pixel(d), 0, 16)));
+        QVERIFY2(a.size() == b.size(), qPrintable(what + ": the pictures' sizes part"));
+        const QPoint d = firstDifference(a, b, m);
+        if (d.x() >= 0)
+            QFAIL(qPrintable(QString("%1: the tiled picture differs at (%2, %3): %4, whole %5")
+                                 .arg(what)
+                                 .arg(d.x())
+                                 .arg(d.y())
+                                 .arg(a.pixel(d), 0, 16)
+                                 .arg(b.pixel(d), 0, 16)));
     }
 
     Probe tiled;
