@@ -1,39 +1,88 @@
 // Pointer editing on the response curve: presses, drags and clicks sent as
-// mouse events, the values reported, the selection, and the picture of a
-// drag against a whole drawing of the same state.
+// mouse events, the values reported, the selection, and the picture drawn
+// by tiles against a whole drawing of the same operations.
 #include "alldata.h"
 #include "ctouchviewpeq.h"
 #include "curveprobe.h"
 #include "modelreset.h"
 #include "mouseevents.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace {
 
 class Probe : public CurveProbe
 {
 public:
+    // The region the paint events since the last call have covered.
+    QRegion takePainted() { return std::exchange(painted, QRegion()); }
+
     // The picture a whole drawing gives for the current state; the view's
     // own pictures are put back afterwards.
     QImage whole()
     {
         const QImage display = displayPixmap.copy();
         const QImage snapshot = snapshotPixmap.copy();
-        clippedDrawing = false;
+        setClippedDrawing(false);
         recompute();
         const QImage picture = displayPixmap.copy();
-        clippedDrawing = true;
+        setClippedDrawing(true);
         displayPixmap = display;
         snapshotPixmap = snapshot;
         return picture;
     }
+
+    // The pixels the "EQ BYPASS" text touches, and one around: Qt's
+    // antialiasing of that large text varies by a few grey levels from one
+    // drawing to the next, whole or not, so pictures are compared outside it.
+    QImage bypassTextMask()
+    {
+        QImage text(size(), QImage::Format_RGB32);
+        text.fill(Qt::black);
+        {
+            QPainter p(&text);
+            p.setRenderHint(QPainter::Antialiasing);
+            drawBypassText(p);
+        }
+        QImage mask(size(), QImage::Format_Grayscale8);
+        mask.fill(0);
+        for (int y = 0; y < text.height(); ++y)
+            for (int x = 0; x < text.width(); ++x)
+                if (qRed(text.pixel(x, y)) != 0)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (mask.valid(x + dx, y + dy))
+                                mask.scanLine(y + dy)[x + dx] = 255;
+        return mask;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        painted += event->region();
+        CurveProbe::paintEvent(event);
+    }
+
+private:
+    QRegion painted;
 };
+
+// The first pixel where a and b differ outside the mask (null when there is none).
+QPoint firstDifference(const QImage &a, const QImage &b, const QImage &mask = QImage())
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && (mask.isNull() || mask.constScanLine(y)[x] == 0))
+                return QPoint(x, y);
+    return QPoint(-1, -1);
+}
 
 // A flat channel with its crossovers at 100 Hz and 10 kHz.
 ChannelRecord flatCutChannel()
@@ -82,8 +131,8 @@ private slots:
     void formerHandleBoxSelectsPointUnderIt();
     void bandsBeyondCountNameNoPoint();
     void tinyPlotIgnoresMoves();
-    void clippedDragMatchesWholeDrawing_data();
-    void clippedDragMatchesWholeDrawing();
+    void tileDrawingMatchesWhole_data();
+    void tileDrawingMatchesWhole();
 };
 
 // Each row: the EQ mode, the point pressed, a Q and a gain byte for band 17
@@ -120,8 +169,9 @@ void TestCurveEdit::drags_data()
                                                      << "17:471:150:120";
     QTest::newRow("right button, mode 1") << 1 << 17 << 10 << 120 << "P0,0 M10,0 M20,0"
                                           << "";
-    QTest::newRow("right button, mode 2") << 2 << 17 << 10 << 120 << "P0,0 M10,0 M20,0"
-                                          << "";
+    // Each move counts from the last one: up to Q 1.5, then down to the floor.
+    QTest::newRow("right button, mode 2") << 2 << 17 << 10 << 120 << "P0,0 M10,4 M-30,0"
+                                          << "17:471:15:120 17:471:3:120";
     // The filter points move only sideways; past the edge they report once.
     QTest::newRow("high-pass left of the plot") << 1 << 100 << 10 << 120 << "p0,0 m-300,-50 m-310,0 m-320,30"
                                                 << "100:0:0:0";
@@ -284,71 +334,208 @@ void TestCurveEdit::tinyPlotIgnoresMoves()
     QCOMPARE(spy.count(), 0);
 }
 
-// The picture drawn tile by tile during and after drags (a band crossing
-// the others, its Q handle, a filter point, the graphic mode) is the whole
-// drawing's to the last bit, and the tiles repainted hold every change.
-void TestCurveEdit::clippedDragMatchesWholeDrawing_data()
+namespace {
+
+// Two curves fed the same operations: one draws by tiles where pixels can
+// change, keeping its layers from one operation to the next, the other
+// draws the whole picture every time.
+class TwinCurves
 {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("main window's chart") << QSize(1000, 280);
-    QTest::newRow("845 x 395") << QSize(845, 395);
+public:
+    TwinCurves()
+    {
+        whole.setClippedDrawing(false);
+        resize(1000, 280);
+    }
+
+    // Runs one operation of a script on both curves (see tileDrawingMatchesWhole_data).
+    void run(const QString &op)
+    {
+        const QStringList w = op.split(' ', Qt::SkipEmptyParts);
+        const QString &name = w.at(0);
+        auto arg = [&w](int i) { return w.at(i).toInt(); };
+        if (name == "size") {
+            resize(arg(1), arg(2));
+        } else if (name == "load") {
+            ChannelRecord r = w.at(1).startsWith("busy") ? busyChannel() : flatChannel();
+            if (w.at(1).endsWith("15"))
+                r.BandCount = 15;
+            both([&](Probe &c) { c.setParam(r, r.BandCount); }, op);
+        } else if (name == "mode") {
+            AllData::EqModeValue = arg(1);
+            both([](Probe &c) { c.redraw(); }, op);
+        } else if (name == "bypass") {
+            both([&](Probe &c) { c.setBypass(arg(1)); }, op);
+        } else if (name == "point") {
+            both([&](Probe &c) { c.setPoint(arg(1), arg(2), arg(3), arg(4)); }, op);
+        } else if (name == "pass") {
+            both([&](Probe &c) { c.setBandBypass(arg(1), arg(2)); }, op);
+        } else if (name == "select") {
+            both([&](Probe &c) { c.selectBand(arg(1)); }, op);
+        } else if (name == "cross") {
+            both([&](Probe &c) { c.setCrossover(arg(1), arg(2), arg(3)); }, op);
+        } else if (name == "press" || name == "rpress" || name == "handle") {
+            button = name == "rpress" ? Qt::RightButton : Qt::LeftButton;
+            if (name == "handle") {
+                const QRectF box = w.at(1) == "L" ? tiled.leftHandleRect : tiled.rightHandleRect;
+                pressed = box.center().toPoint();
+            } else {
+                pressed = tiled.pointMap.value(arg(1)).toPoint();
+            }
+            at = pressed;
+            both([this](Probe &c) { pressAt(&c, pressed, button); }, op);
+        } else if (name == "moves") {
+            const int count = arg(2);
+            for (int n = 1; n <= count && !QTest::currentTestFailed(); ++n) {
+                at = along(w.at(1), n, count);
+                both([this](Probe &c) { moveTo(&c, at, button); }, QStringLiteral("%1, move %2").arg(op).arg(n));
+            }
+        } else if (name == "release") {
+            both([this](Probe &c) { releaseAt(&c, at, button); }, op);
+        } else {
+            QFAIL(qPrintable("unknown operation " + op));
+        }
+    }
+
+private:
+    void resize(int width, int height)
+    {
+        for (Probe *c : {&tiled, &whole})
+            showCurveAt(*c, width, height);
+        mask = QImage();
+        compare(QStringLiteral("size %1 x %2").arg(width).arg(height));
+    }
+
+    // The pointer's place at move n of a path of `count` moves, relative to
+    // the press or across the plot.
+    QPoint along(const QString &path, int n, int count) const
+    {
+        const double W = tiled.width(), H = tiled.height();
+        if (path == "sweep") // across the plot, over the other bands
+            return QPoint(int(W / 2 + W * 0.42 * std::sin(n * 0.09)), int(H * 0.45 + H * 0.38 * std::sin(n * 0.23)));
+        if (path == "edges") // beyond every edge of the widget
+            return QPoint(int(W / 2 + W * 0.7 * std::sin(n * 0.15)), int(H / 2 + H * 0.7 * std::cos(n * 0.11)));
+        if (path == "wiggle")
+            return pressed + QPoint(3 * (n % 5) - 6, n % 2 ? 9 : -7);
+        if (path == "outback")
+            return pressed + QPoint(n <= count / 2 ? 6 * n : 6 * (count - n), 0);
+        if (path == "left")
+            return pressed - QPoint(15 * n, n % 3);
+        if (path == "right")
+            return pressed + QPoint(15 * n, n % 3);
+        qWarning() << "unknown path" << path;
+        return pressed;
+    }
+
+    void both(const std::function<void(Probe &)> &f, const QString &what)
+    {
+        const QImage before = tiled.displayPixmap.copy();
+        tiled.takePainted();
+        f(tiled);
+        f(whole);
+        compare(what);
+        // Every pixel that changed reaches the screen: the tiled curve paints
+        // a region that holds it, at once or at the next round of events.
+        QCoreApplication::processEvents();
+        const QRegion painted = tiled.takePainted();
+        if (!QTest::currentTestFailed() && before.size() == tiled.displayPixmap.size()) {
+            const QImage &after = tiled.displayPixmap;
+            const int bytes = after.width() * 4;
+            for (int y = 0; y < after.height(); ++y) {
+                if (std::memcmp(before.constScanLine(y), after.constScanLine(y), size_t(bytes)) == 0)
+                    continue;
+                for (int x = 0; x < after.width(); ++x)
+                    if (before.pixel(x, y) != after.pixel(x, y) && !painted.contains(QPoint(x, y)))
+                        QFAIL(qPrintable(
+                            QString("%1: (%2, %3) changed outside the painted region").arg(what).arg(x).arg(y)));
+            }
+        }
+    }
+
+    // The two pictures are equal to the bit; with the EQ bypass on, outside its text.
+    void compare(const QString &what)
+    {
+        QVERIFY2(tiled.pointMap == whole.pointMap && tiled.selectedId == whole.selectedId,
+                 qPrintable(what + ": the points part"));
+        const QImage &a = tiled.displayPixmap, &b = whole.displayPixmap;
+        if (a == b)
+            return;
+        QImage m;
+        if (tiled.copy().EqByPassFlag != 0) {
+            if (mask.isNull())
+                mask = whole.bypassTextMask();
+            m = mask;
+        }
+        QVERIFY2(a.size() == b.size(), qPrintable(what + ": the pictures' sizes part"));
+        const QPoint d = firstDifference(a, b, m);
+        if (d.x() >= 0)
+            QFAIL(qPrintable(QString("%1: the tiled picture differs at (%2, %3): %4, whole %5")
+                                 .arg(what)
+                                 .arg(d.x())
+                                 .arg(d.y())
+                                 .arg(a.pixel(d), 0, 16)
+                                 .arg(b.pixel(d), 0, 16)));
+    }
+
+    Probe tiled;
+    Probe whole;
+    QImage mask; // where the bypass text is, at the current size
+    QPoint pressed;
+    QPoint at;
+    Qt::MouseButton button = Qt::LeftButton;
+};
+
+} // namespace
+
+// Each row a script of operations, separated by ";":
+//   size W H             both curves shown at W x H
+//   load busy|flat[15]   setParam with that channel (15: its first 15 bands count)
+//   mode N               EqModeValue = N, then redraw
+//   bypass F, point ID CODE Q GAIN, pass BAND BYTE, select BAND, cross FILTER TYPE SLOPE
+//                        setBypass, setPoint, setBandBypass, selectBand, setCrossover
+//   press ID, rpress ID  left or right button down on the point
+//   handle L|R           left button down on the selected band's left or right Q handle
+//   moves PATH N         N moves with that button held (paths: see TwinCurves::along)
+//   release              the button up where the last move went
+// After every operation and every move the tiled picture is the whole one's.
+void TestCurveEdit::tileDrawingMatchesWhole_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("band drags over the others")
+        << "load busy; press 12; moves sweep 90; release; press 20; moves sweep 40; release;"
+           "press 12; moves wiggle 30; release; press 3; moves edges 60; release";
+    QTest::newRow("handles and filter points")
+        << "load busy; press 12; release; handle R; moves outback 30; release; handle L; moves outback 30; release;"
+           "press 200; moves left 40; release; press 100; moves right 40; release; press 100; moves left 10; release;"
+           "press 200; moves edges 30; release; press 12; moves sweep 20; release";
+    QTest::newRow("15 bands, loads and edits between drags")
+        << "load busy15; press 5; moves sweep 40; release; load busy; press 5; moves sweep 40; release;"
+           "load busy15; pass 3 127; point 7 300 40 200; select 9; press 9; moves wiggle 20; release;"
+           "pass 3 0; cross 1 2 1; press 9; moves sweep 30; release; load flat15; press 2; moves sweep 30; release;"
+           "load flat; press 20; moves edges 40; release";
+    QTest::newRow("EQ modes")
+        << "load busy; mode 0; rpress 12; moves outback 30; release; press 12; moves sweep 30; release;"
+           "mode 2; press 20; moves wiggle 30; release; rpress 20; moves outback 20; release;"
+           "mode 1; press 20; release; handle R; moves outback 20; release; mode 2; press 20; moves sweep 30; release";
+    QTest::newRow("EQ bypass")
+        << "load busy; bypass 127; press 25; moves sweep 40; release; press 25; release; handle L;"
+           "moves outback 20; release; bypass 0; press 25; moves sweep 30; release; bypass 127; point 4 200 30 60;"
+           "press 200; moves left 20; release";
+    QTest::newRow("resizes")
+        << "size 845 395; load busy; press 12; moves sweep 40; release; size 1000 280; press 12; moves sweep 40;"
+           "release; size 611 203; press 8; moves sweep 40; release; size 40 30; select 8; size 845 395;"
+           "select 12; press 12; moves edges 30; release";
 }
 
-void TestCurveEdit::clippedDragMatchesWholeDrawing()
+void TestCurveEdit::tileDrawingMatchesWhole()
 {
-    QFETCH(QSize, size);
-    Probe w;
-    showCurveAt(w, size.width(), size.height());
-    w.setParam(busyChannel(), 31);
-    auto check = [&w](const QImage &before, const QString &what) {
-        QVERIFY2(w.displayPixmap == w.whole(), qPrintable(what));
-        const QRegion changed = w.changedRegion;
-        for (int y = 0; y < before.height(); ++y)
-            for (int x = 0; x < before.width(); ++x)
-                if (before.pixel(x, y) != w.displayPixmap.pixel(x, y) && !changed.contains(QPoint(x, y)))
-                    QFAIL(qPrintable(
-                        QString("%1: (%2, %3) changed outside the repainted tiles").arg(what).arg(x).arg(y)));
-    };
-    auto drag = [&](const QString &what, const QPoint &from, int steps, Qt::MouseButtons held,
-                    const std::function<QPoint(int)> &at) {
-        QImage before = w.displayPixmap.copy();
-        pressAt(&w, from, held == Qt::RightButton ? Qt::RightButton : Qt::LeftButton);
-        check(before, what + " press");
-        for (int n = 1; n <= steps && !QTest::currentTestFailed(); ++n) {
-            before = w.displayPixmap.copy();
-            moveTo(&w, at(n), held);
-            check(before, QStringLiteral("%1 move %2").arg(what).arg(n));
-        }
-        before = w.displayPixmap.copy();
-        releaseAt(&w, at(steps), held == Qt::RightButton ? Qt::RightButton : Qt::LeftButton);
-        check(before, what + " release");
-    };
-    const int W = size.width(), H = size.height();
-    const QPoint band12 = pointOf(w, 12);
-    // Stops at the first failing drag.
-    auto failed = [] { return QTest::currentTestFailed(); };
-    drag("band", band12, 40, Qt::LeftButton, [&](int n) {
-        return QPoint(int(W / 2 + W * 0.42 * std::sin(n * 0.09)), int(H * 0.45 + H * 0.38 * std::sin(n * 0.23)));
-    });
-    if (failed())
-        return;
-    // Band 12 stays selected; its right handle, outwards and back: Q down and up.
-    QCOMPARE(w.selectedId, 12);
-    const QPoint moved = pointOf(w, 12);
-    const QPoint handle = moved + QPoint(int(6 * (15 - (5 + 12 * 13 % 60) / 10.0 / 1.2)) + 16, 0);
-    drag("handle", handle, 12, Qt::LeftButton, [&](int n) { return handle + QPoint(n < 7 ? 6 * n : 72 - 6 * n, 0); });
-    drag("low-pass", pointOf(w, 200), 12, Qt::LeftButton, [&](int n) { return pointOf(w, 200) - QPoint(15, 0); });
-    if (failed())
-        return;
-    AllData::EqModeValue = 2;
-    w.redraw();
-    drag("graphic mode", pointOf(w, 20), 12, Qt::LeftButton,
-         [&](int n) { return pointOf(w, 20) + QPoint(0, n % 2 ? 9 : -7); });
-    if (failed())
-        return;
-    w.setBypass(127);
-    drag("bypass", pointOf(w, 25), 8, Qt::LeftButton,
-         [&](int n) { return pointOf(w, 25) + QPoint(3, n % 2 ? 9 : -7); });
+    QFETCH(QString, script);
+    TwinCurves curves;
+    for (const QString &op : script.split(';', Qt::SkipEmptyParts)) {
+        curves.run(op.trimmed());
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 QTEST_MAIN(TestCurveEdit)

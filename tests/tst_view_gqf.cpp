@@ -167,6 +167,7 @@ private slots:
     void passBox_data();
     void passBox();
     void curveDragRewritesColumn();
+    void curveTextNamesSentStep();
     void updataFQGIgnoresOtherIds();
     void curveOutlivesEditor();
     void refreshAndUpdataview();
@@ -692,6 +693,31 @@ void TestViewGqf::curveDragRewritesColumn()
     QCOMPARE(b.slider(16)->value(), 0);
     QCOMPARE(b.highlighted(), QList<int>{16});
     b.checkTags();
+}
+
+// A drag that ends between two steps of gain and of Q: the curve's value
+// text, the band's fields and the frame name the one step stored and sent.
+void TestViewGqf::curveTextNamesSentStep()
+{
+    AllData::EqModeValue = 0; // the right-button Q drag
+    ch(0).BandQ[16] = 10;
+    Bands b(true);
+    showCurveAt(b.curve, 1000, 280); // 6.8 px per dB: a pixel is no whole step
+    QTRY_VERIFY(b.curve.pointMap.contains(16));
+    const QPoint at = b.curve.pointMap.value(16).toPoint();
+    const QPoint up(at.x(), 49); // +6.27 dB
+    pressAt(&b.curve, at);
+    moveTo(&b.curve, up);
+    releaseAt(&b.curve, up);
+    pressAt(&b.curve, up, Qt::RightButton);
+    moveTo(&b.curve, up + QPoint(1, 0), Qt::RightButton); // Q 1.05
+    releaseAt(&b.curve, up + QPoint(1, 0), Qt::RightButton);
+
+    QVERIFY2(b.curve.infoText().endsWith(QStringLiteral("  G:6.2  Q:1.0")), qPrintable(b.curve.infoText()));
+    QCOMPARE(b.field("Gain", 16)->text(), QStringLiteral("6.2"));
+    QCOMPARE(b.field("QValue", 16)->text(), QStringLiteral("1"));
+    QCOMPARE(b.writes.count(), 2);
+    QCOMPARE(b.frame(1), bandFrame(0, 16, 10, 182, ch(0).BandFreq[16], 0));
 }
 
 void TestViewGqf::updataFQGIgnoresOtherIds()

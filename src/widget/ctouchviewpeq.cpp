@@ -49,7 +49,23 @@ bool isBand(int id)
     return id >= 0 && id < CTouchViewPEQ::MaxBands;
 }
 
+// The gain and Q bytes a band reports, truncated toward zero in double
+// precision: a value that came from a byte gives that byte back.
+int gainByteOf(double gainDb)
+{
+    return int(gainDb * 10 + 120);
+}
+
+int qByteOf(double q)
+{
+    return int(q * 10);
+}
+
 } // namespace
+
+static_assert(CTouchViewPEQ::FirstStep == CurveTiles::FirstStep && CTouchViewPEQ::LastStep == CurveTiles::LastStep &&
+                  CTouchViewPEQ::MaxBands == CurveTiles::MaxBands,
+              "the tiles share the view's grid steps and bands");
 
 // Every entry is one second-order section; the drawn roll-off is the
 // processor's: -18 dB/Oct uses two sections, -36 dB/Oct four.
@@ -67,6 +83,9 @@ CTouchViewPEQ::CTouchViewPEQ(QWidget *parent)
     , pointFont(QStringLiteral("Norasi"), 10, 63)
     , infoFont(QStringLiteral("Norasi"))
     , bypassFont(QStringLiteral("Norasi"))
+    , tiles({[this](QPainter &p, int id, const QPointF &pos, bool selected) { drawPoint(p, id, pos, selected); },
+             [this](QPainter &p) { drawBypassText(p); }, [this](QPainter &p) { drawInfoText(p); },
+             [this](const QString &text) { return infoTextRect(text); }})
 {
     recordCopy.BandCount = -1;
     infoFont.setBold(true);
@@ -89,19 +108,9 @@ void CTouchViewPEQ::updatePlotGeometry()
     xScale = plotWidth / 3.0 / Ln10;
     zeroDbY = yScale * 12 + 10;
 
-    // The x of every grid step, and the steps a path keeps: those whose x is
-    // strictly greater than the last one kept (the 20 kHz steps after the
-    // first fall away).
+    // The x of every grid step.
     for (int c = FirstStep; c <= LastStep; ++c)
         stepX[c] = (std::log(gridFrequency(c, 24)) - Ln20) * xScale + plotLeft;
-    keptCount = 0;
-    for (int c = FirstStep; c <= LastStep; ++c) {
-        if (keptCount == 0 || stepX[c] > keptX[keptCount - 1]) {
-            keptSteps[keptCount] = c;
-            keptX[keptCount] = stepX[c];
-            ++keptCount;
-        }
-    }
 }
 
 double CTouchViewPEQ::xOfFrequency(double f) const
@@ -270,111 +279,8 @@ void CTouchViewPEQ::computeCurve()
 //
 // The whole picture is drawn by recompute as the layers say: grid, every
 // band area in band order, the total curve, the points, then (on the shown
-// picture only) the bypass text and the value text. After the first whole
-// drawing, a recompute compares what it is about to draw with what it drew
-// last and redraws only the tiles where pixels can change, every layer in
-// the same order from the grid up, so each tile comes out as the whole
-// drawing would have it:
-// - a band area's pixels follow its outline as the rasteriser sees it, at
-//   1/64 pixel: a step whose level stays in the same 1/128 pixel changes no
-//   pixel of that area; the others mark the cells of their edges;
-// - the total curve marks every segment whose end points changed at all
-//   (the stroke's outline is computed from them);
-// - a point marks its old and new box when its place, its selection or its
-//   handles change; the value text its old and new box.
-// Inside a tile the areas and the curve are drawn from the part of their
-// outline that reaches the tile (with a margin of whole steps), which gives
-// the tile's pixels of the whole outline.
-
-namespace {
-
-// Margin in pixels kept around a tile when its part of an outline is taken.
-const double OutlineMargin = 4;
-// Wider tiles make the rasteriser walk longer outlines for fewer pixels.
-const int MaxTileWidth = 64;
-
-long long binOf(double y)
-{
-    return (long long)std::floor(y * 128);
-}
-
-} // namespace
-
-void CTouchViewPEQ::DirtyArea::reset(const QSize &s)
-{
-    size = s;
-    strips.assign(size_t((s.width() + StripWidth - 1) / StripWidth), {});
-    tooLarge = false;
-}
-
-void CTouchViewPEQ::DirtyArea::add(double x0, double y0, double x1, double y1)
-{
-    if (tooLarge)
-        return;
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
-        tooLarge = true;
-        return;
-    }
-    const int w = size.width();
-    const int h = size.height();
-    const double fx0 = std::floor(std::min(x0, x1)), fx1 = std::ceil(std::max(x0, x1));
-    const double fy0 = std::floor(std::min(y0, y1)), fy1 = std::ceil(std::max(y0, y1));
-    if (fx1 < 0 || fy1 < 0 || fx0 >= w || fy0 >= h)
-        return;
-    const int ix0 = int(std::max(0.0, fx0)), ix1 = int(std::min(double(w - 1), fx1));
-    const int iy0 = int(std::max(0.0, fy0)), iy1 = int(std::min(double(h - 1), fy1));
-    for (int s = ix0 / StripWidth; s <= ix1 / StripWidth; ++s) {
-        Box b{std::max(ix0, s * StripWidth), iy0, std::min(ix1, s * StripWidth + StripWidth - 1), iy1};
-        std::vector<Box> &list = strips[size_t(s)];
-        // Boxes closer than a few rows become one; merging may join others.
-        const int gap = 4;
-        bool merged = true;
-        while (merged) {
-            merged = false;
-            for (size_t i = 0; i < list.size(); ++i) {
-                const Box &o = list[i];
-                if (o.y0 <= b.y1 + gap && b.y0 <= o.y1 + gap) {
-                    b = Box{std::min(o.x0, b.x0), std::min(o.y0, b.y0), std::max(o.x1, b.x1), std::max(o.y1, b.y1)};
-                    list.erase(list.begin() + long(i));
-                    merged = true;
-                    break;
-                }
-            }
-        }
-        list.push_back(b);
-    }
-}
-
-// The boxes of the strips, neighbours joined where the joint box is not
-// much larger than the two (fewer, larger tiles draw faster).
-QVector<QRect> CTouchViewPEQ::DirtyArea::tiles() const
-{
-    QVector<QRect> out;
-    auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
-    for (const auto &list : strips) {
-        for (const Box &b : list) {
-            QRect r(QPoint(b.x0, b.y0), QPoint(b.x1, b.y1));
-            bool joined = true;
-            while (joined) {
-                joined = false;
-                for (int i = out.size() - 1; i >= 0; --i) {
-                    const QRect &o = out.at(i);
-                    if (o.right() < r.left() - 1)
-                        continue;
-                    const QRect u = o | r;
-                    if (u.width() <= MaxTileWidth && area(u) <= (area(o) + area(r)) * 5 / 4 + 512) {
-                        r = u;
-                        out.remove(i);
-                        joined = true;
-                        break;
-                    }
-                }
-            }
-            out.append(r);
-        }
-    }
-    return out;
-}
+// picture only) the bypass text and the value text. Once a whole picture is
+// shown, the tiles (CurveTiles) redraw only where its pixels change.
 
 void CTouchViewPEQ::paintEvent(QPaintEvent *)
 {
@@ -389,14 +295,12 @@ void CTouchViewPEQ::resizeEvent(QResizeEvent *event)
     pointMap.clear();
     selectedId = -1;
     areaList.clear();
-    drawnValid = false;
+    tiles.resize(size(), QRect(plotLeft, plotTop, plotWidth, plotHeight), zeroDbY, stepX);
     if (!plotUsable()) {
         // Too small to hold the plot: nothing is computed or shown.
         gridPixmap = QImage();
         displayPixmap = QImage();
         snapshotPixmap = QImage();
-        areaLayer = QImage();
-        belowLayer = QImage();
         return;
     }
     drawGrid();
@@ -470,13 +374,11 @@ void CTouchViewPEQ::drawGrid()
     gridPixmap = pm;
     displayPixmap = gridPixmap.copy();
     snapshotPixmap = QImage();
-    drawnValid = false;
 }
 
 void CTouchViewPEQ::setClippedDrawing(bool on)
 {
-    clippedDrawing = on;
-    drawnValid = false;
+    tiles.setEnabled(on);
 }
 
 void CTouchViewPEQ::recompute()
@@ -485,109 +387,55 @@ void CTouchViewPEQ::recompute()
         return;
     computeCurve();
     placePoints();
-
-    bool whole = !clippedDrawing || !drawnValid || drawnBandCount != bandCount || snapshotPixmap.isNull() ||
-                 areaLayer.isNull() || drawnBypass != (recordCopy.EqByPassFlag != 0);
-    dirty.reset(size());
-    areaDirty.reset(size());
-
-    // The band areas, as the list says; each rebuilt area marks where it changed.
+    // The paths the layers are drawn from: the total curve, and the band
+    // areas as areaList says.
     buildTotalPath();
-    auto rebuild = [&](int band) {
-        if (!isBand(band) || band >= bandCount) {
-            buildBandArea(band);
-            return;
-        }
-        const AreaShape before = areaShapes[band];
-        buildBandArea(band);
-        if (!whole && markAreaChange(band, before, areaShapes[band]))
-            changedBands.append(band);
-    };
-    changedBands.clear();
     if (areaList.isEmpty()) {
         for (int i = 0; i < bandCount; ++i)
-            rebuild(i);
+            buildBandArea(i);
     } else {
         for (int band : qAsConst(areaList))
-            rebuild(band);
+            buildBandArea(band);
     }
-
-    if (!whole) {
-        markCurveChange();
-        const QMap<int, PointLook> looks = currentLooks();
-        for (auto it = looks.cbegin(); it != looks.cend(); ++it) {
-            const auto old = drawnLooks.constFind(it.key());
-            if (old == drawnLooks.cend()) {
-                dirty.add(lookRect(it.key(), it.value()));
-            } else if (!(old.value() == it.value())) {
-                dirty.add(lookRect(it.key(), old.value()));
-                dirty.add(lookRect(it.key(), it.value()));
-            }
-        }
-        for (auto it = drawnLooks.cbegin(); it != drawnLooks.cend(); ++it) {
-            if (!looks.contains(it.key()))
-                dirty.add(lookRect(it.key(), it.value()));
-        }
-        const QString info = infoText();
-        if (info != drawnInfo) {
-            if (!drawnInfo.isEmpty())
-                dirty.add(infoTextRect(drawnInfo));
-            if (!info.isEmpty())
-                dirty.add(infoTextRect(info));
-        }
-        const QVector<QRect> areaTiles = areaDirty.tiles();
-        for (const QRect &t : areaTiles)
-            dirty.add(t.left(), t.top(), t.right(), t.bottom());
-        if (dirty.overflow() || areaDirty.overflow()) {
-            whole = true;
-        } else {
-            // Past about half of the picture, one whole drawing is cheaper.
-            const QVector<QRect> tiles = dirty.tiles();
-            qint64 area = 0;
-            for (const QRect &t : tiles)
-                area += qint64(t.width()) * t.height();
-            if (area * 2 > qint64(width()) * height()) {
-                whole = true;
-            } else {
-                drawTiles(areaTiles, tiles);
-                QRegion region;
-                for (const QRect &t : tiles)
-                    region += t;
-                changedRegion = region;
-            }
-        }
-    }
-
-    if (whole) {
-        belowBand = -1;
-        drawCurveLayer();
-        drawPoints();
-        snapshotPixmap = displayPixmap.copy();
-        showOverlay();
-        drawInfoText();
-        changedRegion = QRegion(rect());
-    }
-    keepDrawnState();
+    if (tiles.redraw(tileScene(), gridPixmap, snapshotPixmap, displayPixmap))
+        return;
+    drawCurveLayer();
+    drawPoints();
+    snapshotPixmap = displayPixmap.copy();
+    showOverlay();
+    drawInfoText();
 }
 
-void CTouchViewPEQ::keepDrawnState()
+// The picture recompute is about to show, as the tiles compare it.
+CurveTiles::Scene CTouchViewPEQ::tileScene() const
 {
-    drawnValid = true;
-    std::memcpy(drawnTotalY, totalY, sizeof totalY);
-    drawnBandCount = bandCount;
-    drawnLooks = currentLooks();
-    drawnInfo = selectedId >= 0 ? infoText() : QString();
-    drawnBypass = recordCopy.EqByPassFlag != 0;
+    CurveTiles::Scene scene;
+    scene.bandCount = bandCount;
+    scene.rebuilt = &areaList;
+    for (int i = 0; i < MaxBands; ++i)
+        scene.areaY[i] = bandTable[i].bypassed != 0 ? nullptr : bandY[i];
+    scene.areaPaths = areaPaths;
+    scene.totalY = totalY;
+    scene.points = &pointMap;
+    scene.selectedId = selectedId;
+    if (isBand(selectedId) && AllData::EqModeValue != 2) {
+        scene.handles = true;
+        scene.handleOffset = handleOffset(selectedId);
+        scene.handlesActive = leftHandleActive || rightHandleActive;
+    }
+    scene.bypass = recordCopy.EqByPassFlag != 0;
+    scene.info = selectedId >= 0 ? infoText() : QString();
+    return scene;
 }
 
 void CTouchViewPEQ::repaintChanged()
 {
-    repaint(changedRegion);
+    repaint(tiles.changed());
 }
 
 void CTouchViewPEQ::updateChanged()
 {
-    update(changedRegion);
+    update(tiles.changed());
 }
 
 void CTouchViewPEQ::placePoints()
@@ -624,16 +472,12 @@ void CTouchViewPEQ::buildBandArea(int band)
     if (!isBand(band))
         return;
     QPainterPath &path = areaPaths[band];
-    AreaShape &shape = areaShapes[band];
     path = QPainterPath();
-    shape.empty = true;
     if (bandTable[band].bypassed != 0)
         return;
     const double *xs = bandX[band];
     const double *ys = bandY[band];
-    shape.empty = false;
-    shape.fromStep = ys[FirstStep] == zeroDbY;
-    if (shape.fromStep) {
+    if (ys[FirstStep] == zeroDbY) {
         path.moveTo(xs[FirstStep], ys[FirstStep]);
     } else {
         path.moveTo(plotLeft, zeroDbY);
@@ -647,267 +491,9 @@ void CTouchViewPEQ::buildBandArea(int band)
         }
     }
     path.lineTo(plotLeft + plotWidth, zeroDbY);
-    std::memcpy(shape.y, ys, sizeof shape.y);
 }
 
-// Marks the cells of every edge of a band's area that moved as the
-// rasteriser sees it; an area that appears or goes marks all of it.
-bool CTouchViewPEQ::markAreaChange(int band, const AreaShape &before, const AreaShape &after)
-{
-    Q_UNUSED(band);
-    if (before.empty && after.empty)
-        return false;
-    bool changed = false;
-    const double m = 2;
-    const double right = plotLeft + plotWidth;
-    auto wholeShape = [&](const AreaShape &s) {
-        changed = true;
-        double lo = zeroDbY, hi = zeroDbY;
-        for (int k = 0; k < keptCount; ++k) {
-            lo = std::min(lo, s.y[keptSteps[k]]);
-            hi = std::max(hi, s.y[keptSteps[k]]);
-        }
-        areaDirty.add(std::min(keptX[0], double(plotLeft)) - m, lo - m, right + m, hi + m);
-    };
-    if (before.empty != after.empty) {
-        wholeShape(before.empty ? after : before);
-        return true;
-    }
-    auto changedAt = [&](int k) {
-        const int c = keptSteps[k];
-        return binOf(before.y[c]) != binOf(after.y[c]);
-    };
-    auto segment = [&](double xa, double ya0, double ya1, double xb, double yb0, double yb1) {
-        changed = true;
-        areaDirty.add(std::min(xa, xb) - m, std::min(std::min(ya0, ya1), std::min(yb0, yb1)) - m, std::max(xa, xb) + m,
-                      std::max(std::max(ya0, ya1), std::max(yb0, yb1)) + m);
-    };
-    const int first = keptSteps[0];
-    const int last = keptSteps[keptCount - 1];
-    // The start: on the first step, or from (plotLeft, 0 dB) to it.
-    if (before.fromStep != after.fromStep || changedAt(0))
-        segment(keptX[0], before.y[first], after.y[first], plotLeft, zeroDbY, zeroDbY);
-    for (int k = 1; k < keptCount; ++k) {
-        if (changedAt(k - 1) || changedAt(k)) {
-            const int a = keptSteps[k - 1], b = keptSteps[k];
-            segment(keptX[k - 1], before.y[a], after.y[a], keptX[k], before.y[b], after.y[b]);
-        }
-    }
-    // The end: from the last step down to (plotLeft + plotWidth, 0 dB).
-    if (changedAt(keptCount - 1))
-        segment(keptX[keptCount - 1], before.y[last], after.y[last], right, zeroDbY, zeroDbY);
-    return changed;
-}
-
-// Marks every segment of the total curve whose end points changed, with the
-// stroke's width and joins around it, inside the curve's clip.
-void CTouchViewPEQ::markCurveChange()
-{
-    const double m = 3;
-    const QRectF clip(plotLeft + 1, plotTop + 1, plotWidth, plotHeight);
-    auto changedAt = [&](int k) {
-        const int c = keptSteps[k];
-        return std::memcmp(&drawnTotalY[c], &totalY[c], sizeof(double)) != 0;
-    };
-    for (int k = 1; k < keptCount; ++k) {
-        if (!changedAt(k - 1) && !changedAt(k))
-            continue;
-        const int a = keptSteps[k - 1], b = keptSteps[k];
-        const double y0 = std::min(std::min(drawnTotalY[a], totalY[a]), std::min(drawnTotalY[b], totalY[b]));
-        const double y1 = std::max(std::max(drawnTotalY[a], totalY[a]), std::max(drawnTotalY[b], totalY[b]));
-        if (!std::isfinite(y0) || !std::isfinite(y1)) {
-            dirty.add(clip);
-            continue;
-        }
-        const QRectF r = QRectF(QPointF(keptX[k - 1] - m, y0 - m), QPointF(keptX[k] + m, y1 + m)) & clip;
-        if (!r.isEmpty())
-            dirty.add(r);
-    }
-}
-
-// The kept steps [from, to] whose outline covers the columns left..right
-// with the margin: the first at or left of it, the last at or right of it.
-void CTouchViewPEQ::keptRange(int left, int right, int *from, int *to) const
-{
-    const double lo = left - OutlineMargin;
-    const double hi = right + 1 + OutlineMargin;
-    const double *begin = keptX, *end = keptX + keptCount;
-    // Last kept x <= lo.
-    const double *a = std::upper_bound(begin, end, lo);
-    *from = a == begin ? 0 : int(a - begin) - 1;
-    // First kept x >= hi.
-    const double *b = std::lower_bound(begin, end, hi);
-    *to = b == end ? keptCount - 1 : int(b - begin);
-}
-
-// Band area between kept steps from and to; where the part ends inside the
-// outline, it is closed by vertical edges down to 0 dB outside the tile.
-void CTouchViewPEQ::drawAreaPart(QPainter &p, int band, int from, int to)
-{
-    const AreaShape &s = areaShapes[band];
-    QPointF pts[LastStep + 6];
-    int n = 0;
-    if (from == 0) {
-        if (!s.fromStep)
-            pts[n++] = QPointF(plotLeft, zeroDbY);
-    } else {
-        pts[n++] = QPointF(keptX[from], zeroDbY);
-    }
-    for (int k = from; k <= to; ++k)
-        pts[n++] = QPointF(keptX[k], s.y[keptSteps[k]]);
-    if (to == keptCount - 1)
-        pts[n++] = QPointF(plotLeft + plotWidth, zeroDbY);
-    else
-        pts[n++] = QPointF(keptX[to], zeroDbY);
-    p.drawPolygon(pts, n, Qt::OddEvenFill);
-}
-
-void CTouchViewPEQ::drawCurvePart(QPainter &p, int from, int to)
-{
-    QPointF pts[LastStep + 1];
-    int n = 0;
-    for (int k = from; k <= to; ++k)
-        pts[n++] = QPointF(keptX[k], totalY[keptSteps[k]]);
-    p.drawPolyline(pts, n);
-}
-
-void CTouchViewPEQ::drawTiles(const QVector<QRect> &areaTiles, const QVector<QRect> &tiles)
-{
-    const QRect curveClip(plotLeft + 1, plotTop + 1, plotWidth, plotHeight);
-    auto copyRect = [](QImage &to, const QImage &from, const QRect &r) {
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(to.scanLine(y) + r.left() * 4, from.constScanLine(y) + r.left() * 4, size_t(r.width()) * 4);
-    };
-
-    // The grid with every band area, where an area changed: all areas in
-    // band order from the grid up.
-    // While one band alone changes (a drag), the bands below it are kept
-    // drawn on the grid: its tiles start from there.
-    int firstBand = 0;
-    const QImage *base = &gridPixmap;
-    if (changedBands.size() == 1 && !areaTiles.isEmpty()) {
-        const int band = changedBands.first();
-        if (belowBand != band || belowLayer.size() != gridPixmap.size()) {
-            belowLayer = gridPixmap.copy();
-            QPainter p(&belowLayer);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(Qt::transparent, 2));
-            p.setBrush(QBrush(QColor(255, 0, 0, 60), Qt::Dense3Pattern));
-            for (int i = 0; i < band; ++i)
-                p.drawPath(areaPaths[i]);
-            belowBand = band;
-        }
-        firstBand = band;
-        base = &belowLayer;
-    } else if (!changedBands.isEmpty()) {
-        belowBand = -1;
-    }
-    if (!areaTiles.isEmpty()) {
-        QPainter p(&areaLayer);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::transparent, 2));
-        p.setBrush(QBrush(QColor(255, 0, 0, 60), Qt::Dense3Pattern));
-        for (const QRect &tile : areaTiles) {
-            copyRect(areaLayer, *base, tile);
-            p.setClipRect(tile);
-            int from = 0, to = 0;
-            keptRange(tile.left(), tile.right(), &from, &to);
-            const double top = tile.top() - 1, bottom = tile.bottom() + 2;
-            for (int i = firstBand; i < bandCount; ++i) {
-                const AreaShape &s = areaShapes[i];
-                if (s.empty)
-                    continue;
-                double lo = zeroDbY, hi = zeroDbY;
-                for (int k = from; k <= to; ++k) {
-                    lo = std::min(lo, s.y[keptSteps[k]]);
-                    hi = std::max(hi, s.y[keptSteps[k]]);
-                }
-                if (hi < top || lo > bottom)
-                    continue;
-                drawAreaPart(p, i, from, to);
-            }
-        }
-    }
-
-    // The curve and the points over it.
-    const QMap<int, PointLook> looks = currentLooks();
-    {
-        QPainter p(&snapshotPixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        for (const QRect &tile : tiles) {
-            copyRect(snapshotPixmap, areaLayer, tile);
-            const QRect c = tile & curveClip;
-            if (!c.isEmpty()) {
-                int from = 0, to = 0;
-                keptRange(c.left(), c.right(), &from, &to);
-                p.save();
-                p.setClipRect(c);
-                p.setPen(QPen(Qt::green, 2));
-                p.setBrush(Qt::NoBrush);
-                drawCurvePart(p, from, to);
-                p.restore();
-            }
-            p.setClipRect(tile);
-            for (auto it = pointMap.cbegin(); it != pointMap.cend(); ++it) {
-                if (it.key() != selectedId && lookRect(it.key(), looks.value(it.key())).intersects(tile))
-                    drawPoint(p, it.key(), it.value(), false);
-            }
-            if (selectedId != -1 && lookRect(selectedId, looks.value(selectedId)).intersects(tile))
-                drawPoint(p, selectedId, pointMap.value(selectedId), true);
-        }
-    }
-
-    const bool bypass = recordCopy.EqByPassFlag != 0;
-    const QString info = selectedId >= 0 ? infoText() : QString();
-    const QRectF infoRect = info.isEmpty() ? QRectF() : infoTextRect(info);
-    QPainter p(&displayPixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (const QRect &tile : tiles) {
-        copyRect(displayPixmap, snapshotPixmap, tile);
-        p.setClipRect(tile);
-        if (bypass && tile.intersects(QRect(plotLeft, plotTop, plotWidth, plotHeight)))
-            drawBypassText(p);
-        if (!info.isEmpty() && infoRect.intersects(tile))
-            drawInfoText(p);
-    }
-}
-
-QMap<int, CTouchViewPEQ::PointLook> CTouchViewPEQ::currentLooks() const
-{
-    QMap<int, PointLook> looks;
-    for (auto it = pointMap.cbegin(); it != pointMap.cend(); ++it) {
-        PointLook look;
-        look.pos = it.value();
-        look.selected = it.key() == selectedId;
-        if (look.selected && isBand(it.key()) && AllData::EqModeValue != 2) {
-            look.handles = true;
-            look.h = 6 * toSingle(15 - bandTable[it.key()].q / 1.2);
-            look.active = leftHandleActive || rightHandleActive;
-        }
-        looks.insert(it.key(), look);
-    }
-    // A selected id without a place is drawn at (0, 0).
-    if (selectedId != -1 && !pointMap.contains(selectedId)) {
-        PointLook look;
-        look.selected = true;
-        looks.insert(selectedId, look);
-    }
-    return looks;
-}
-
-// Every pixel a point can touch: its ring (and label), the selection ring,
-// the Q handles; with a margin for antialiasing.
-QRectF CTouchViewPEQ::lookRect(int, const PointLook &look) const
-{
-    const double r = look.selected ? 15 : 13;
-    QRectF box(look.pos.x() - r, look.pos.y() - r, 2 * r, 2 * r);
-    if (look.handles) {
-        const double reach = look.h + 32 + 3;
-        box |= QRectF(look.pos.x() - reach, look.pos.y() - 13, 2 * reach, 26);
-    }
-    return box;
-}
-
+// Every pixel the value text can touch.
 QRectF CTouchViewPEQ::infoTextRect(const QString &text) const
 {
     const QFontMetricsF fm(infoFont, &displayPixmap);
@@ -919,9 +505,9 @@ QRectF CTouchViewPEQ::infoTextRect(const QString &text) const
 // the paths that changed.
 void CTouchViewPEQ::drawCurveLayer()
 {
-    areaLayer = gridPixmap.copy();
+    QImage areas = gridPixmap.copy();
     {
-        QPainter p(&areaLayer);
+        QPainter p(&areas);
         p.setRenderHint(QPainter::Antialiasing);
         p.save();
         p.setPen(QPen(Qt::transparent, 2));
@@ -931,16 +517,19 @@ void CTouchViewPEQ::drawCurveLayer()
         p.restore();
     }
 
-    displayPixmap = areaLayer.copy();
-    QPainter p(&displayPixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    p.save();
-    p.setPen(QPen(Qt::green, 2));
-    p.setBrush(Qt::NoBrush);
-    p.setClipRect(QRectF(plotLeft + 1, plotTop + 1, plotWidth, plotHeight));
-    p.drawPath(totalPath);
-    p.restore();
+    displayPixmap = areas.copy();
+    {
+        QPainter p(&displayPixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.save();
+        p.setPen(QPen(Qt::green, 2));
+        p.setBrush(Qt::NoBrush);
+        p.setClipRect(QRectF(plotLeft + 1, plotTop + 1, plotWidth, plotHeight));
+        p.drawPath(totalPath);
+        p.restore();
+    }
+    // The areas over the grid are where the tiles start from.
+    tiles.keepAreaLayer(std::move(areas));
 }
 
 void CTouchViewPEQ::drawPoints()
@@ -955,6 +544,13 @@ void CTouchViewPEQ::drawPoints()
         drawPoint(p, selectedId, pointMap.value(selectedId), true);
 }
 
+// How far from a selected band's point its Q handles start: 15 pixels at
+// Q 15, 88.5 at Q 0.3.
+double CTouchViewPEQ::handleOffset(int band) const
+{
+    return 6 * toSingle(15 - bandTable[band].q / 1.2);
+}
+
 void CTouchViewPEQ::drawPoint(QPainter &p, int id, const QPointF &pos, bool selected)
 {
     const double x = pos.x();
@@ -967,7 +563,7 @@ void CTouchViewPEQ::drawPoint(QPainter &p, int id, const QPointF &pos, bool sele
         p.drawEllipse(QRectF(x - 11.5, y - 11.5, 23, 23));
         if (isBand(id) && AllData::EqModeValue != 2) {
             p.save();
-            const double h = 6 * toSingle(15 - bandTable[id].q / 1.2);
+            const double h = handleOffset(id);
             leftHandleRect = QRectF(x - h - 32, y - 10, 32, 20);
             rightHandleRect = QRectF(x + h, y - 10, 32, 20);
             p.setBrush(leftHandleActive || rightHandleActive ? Qt::green : Qt::red);
@@ -1086,12 +682,16 @@ void CTouchViewPEQ::drawBypassText(QPainter &p)
 }
 
 // The selected point's values: "F:1001  G:-3.5  Q:4.3" for a band, "F:20" for a filter.
+// Gain and Q are shown as the steps a drag reports, so that the text names
+// the value the band editor shows and the processor is sent.
 QString CTouchViewPEQ::infoText() const
 {
     if (isBand(selectedId)) {
         const Band &band = bandTable[selectedId];
+        const double gainStep = (gainByteOf(band.gainDb) - 120) / 10.0;
+        const double qStep = qByteOf(band.q) / 10.0;
         return QStringLiteral("F:") + QString::number(int(band.freqHz)) + QStringLiteral("  G:") +
-               QString::number(band.gainDb, 'f', 1) + QStringLiteral("  Q:") + QString::number(band.q, 'f', 1);
+               QString::number(gainStep, 'f', 1) + QStringLiteral("  Q:") + QString::number(qStep, 'f', 1);
     }
     if (selectedId == 100)
         return QStringLiteral("F:") + QString::number(int(hpFreqHz));
@@ -1242,10 +842,7 @@ void CTouchViewPEQ::setBypass(int flag)
 {
     recordCopy.EqByPassFlag = uint8_t(flag);
     showOverlay();
-    // The value text is gone until the next recompute.
-    drawnInfo.clear();
-    drawnBypass = recordCopy.EqByPassFlag != 0;
-    changedRegion = QRegion(rect());
+    tiles.overlayShown(recordCopy.EqByPassFlag != 0);
     repaint();
 }
 
@@ -1369,9 +966,9 @@ void CTouchViewPEQ::mouseMoveEvent(QMouseEvent *event)
     const bool band = selectedId >= 0 && selectedId < bandCount;
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons == Qt::RightButton) {
-        // The parametric mode has no right-button Q drag, and the graphic
-        // mode fixes Q.
-        if (AllData::EqModeValue == 1 || AllData::EqModeValue == 2)
+        // The right-button Q drag works in the graphic mode and before the
+        // first state read; the parametric mode has the handles instead.
+        if (AllData::EqModeValue == 1)
             return;
         if (band) {
             leftHandleActive = rightHandleActive = true;
@@ -1409,8 +1006,8 @@ void CTouchViewPEQ::mouseMoveEvent(QMouseEvent *event)
     if (band) {
         const Band &b = bandTable[selectedId];
         const int freqCode = hzToCode(int(b.freqHz));
-        const int gainByte = int(b.gainDb * 10 + 120);
-        const int qByte = int(b.q * 10);
+        const int gainByte = gainByteOf(b.gainDb);
+        const int qByte = qByteOf(b.q);
         recordCopy.BandFreq[selectedId] = freqCode;
         recordCopy.BandGain[selectedId] = uint8_t(gainByte);
         recordCopy.BandQ[selectedId] = uint8_t(qByte);

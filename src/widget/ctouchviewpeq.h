@@ -6,6 +6,8 @@
 // second-order sections, summed and drawn on a log-frequency / dB plot.
 // The view keeps its own copy of the channel; it never writes the model.
 
+#include "curvetiles.h"
+
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -13,13 +15,10 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
-#include <QRegion>
-#include <QVector>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 struct ChannelRecord;
 class QPainter;
@@ -123,9 +122,13 @@ protected:
     bool handlesShown() const;
     double frequencyOfX(int x) const;
 
-    // Redrawing only where pixels change (see the .cpp). Switched off, every
-    // recompute draws the whole picture; the pictures are the same.
+    // Drawing by tiles where pixels change (CurveTiles). Switched off, every
+    // recompute draws the whole picture; the pictures are the same, but for
+    // a few grey levels in the "EQ BYPASS" text.
     void setClippedDrawing(bool on);
+    CurveTiles::Scene tileScene() const;
+    double handleOffset(int band) const;
+    QRectF infoTextRect(const QString &text) const;
     void repaintChanged();
     void updateChanged();
 
@@ -219,84 +222,10 @@ protected:
     BandResponse bandResponse[MaxBands] = {};
     CrossoverResponse crossoverResponse = {};
 
-    // x of every grid step, and the steps the paths use (x strictly rising).
+    // x of every grid step.
     double stepX[LastStep + 1] = {};
-    int keptSteps[LastStep + 1] = {};
-    double keptX[LastStep + 1] = {};
-    int keptCount = 0;
 
-    // Each band's area as last built: empty (bypassed), whether it starts on
-    // the first step, and its level at every grid step.
-    struct AreaShape
-    {
-        bool empty = true;
-        bool fromStep = false;
-        double y[LastStep + 1] = {};
-    };
-    AreaShape areaShapes[MaxBands];
-
-    // How each point was last drawn, to find the points whose pixels change.
-    struct PointLook
-    {
-        QPointF pos;
-        bool selected = false;
-        bool handles = false;
-        double h = 0;
-        bool active = false;
-        bool operator==(const PointLook &o) const
-        {
-            return pos == o.pos && selected == o.selected && handles == o.handles && h == o.h && active == o.active;
-        }
-    };
-    QRectF lookRect(int id, const PointLook &look) const;
-    QMap<int, PointLook> currentLooks() const;
-    QRectF infoTextRect(const QString &text) const;
-
-    // Where the last recompute changed pixels, as tiles of vertical strips.
-    class DirtyArea
-    {
-    public:
-        static constexpr int StripWidth = 32;
-        void reset(const QSize &size);
-        void add(double x0, double y0, double x1, double y1);
-        void add(const QRectF &r) { add(r.left(), r.top(), r.right(), r.bottom()); }
-        bool overflow() const { return tooLarge; }
-        QVector<QRect> tiles() const;
-
-    private:
-        struct Box
-        {
-            int x0, y0, x1, y1;
-        };
-        QSize size;
-        std::vector<std::vector<Box>> strips;
-        bool tooLarge = false;
-    };
-    bool markAreaChange(int band, const AreaShape &before, const AreaShape &after);
-    void markCurveChange();
-    void drawTiles(const QVector<QRect> &areaTiles, const QVector<QRect> &tiles);
-    void drawAreaPart(QPainter &p, int band, int from, int to);
-    void drawCurvePart(QPainter &p, int from, int to);
-    void keptRange(int left, int right, int *from, int *to) const;
-    void keepDrawnState();
-
-    bool clippedDrawing = true;
-    bool drawnValid = false;
-    double drawnTotalY[LastStep + 1] = {};
-    int drawnBandCount = -1;
-    QMap<int, PointLook> drawnLooks;
-    QString drawnInfo;
-    bool drawnBypass = false;
-    DirtyArea dirty;
-    DirtyArea areaDirty;
-    QRegion changedRegion;
-    // The grid with every band area drawn on it.
-    QImage areaLayer;
-    // The grid with the areas of the bands below belowBand (-1: none kept).
-    QImage belowLayer;
-    int belowBand = -1;
-    // The bands whose areas the last recompute changed.
-    QList<int> changedBands;
+    CurveTiles tiles;
 };
 
 #endif // CTOUCHVIEWPEQ_H

@@ -39,7 +39,6 @@ public:
     using CTouchViewPEQ::zeroDbY;
 
     // Pictures and points.
-    using CTouchViewPEQ::changedRegion;
     using CTouchViewPEQ::displayPixmap;
     using CTouchViewPEQ::drawPointLabel;
     using CTouchViewPEQ::gridPixmap;
