@@ -705,7 +705,8 @@ void TestViewGqf::curveTextNamesSentStep()
     showCurveAt(b.curve, 1000, 280); // 6.8 px per dB: a pixel is no whole step
     QTRY_VERIFY(b.curve.pointMap.contains(16));
     const QPoint at = b.curve.pointMap.value(16).toPoint();
-    const QPoint up(at.x(), 49); // +6.27 dB
+    const int freqBefore = ch(0).BandFreq[16];
+    const QPoint up(at.x() + 1, 49); // +6.27 dB, and a frequency between two steps
     pressAt(&b.curve, at);
     moveTo(&b.curve, up);
     releaseAt(&b.curve, up);
@@ -713,7 +714,11 @@ void TestViewGqf::curveTextNamesSentStep()
     moveTo(&b.curve, up + QPoint(1, 0), Qt::RightButton); // Q 1.05
     releaseAt(&b.curve, up + QPoint(1, 0), Qt::RightButton);
 
-    QVERIFY2(b.curve.infoText().endsWith(QStringLiteral("  G:6.2  Q:1.0")), qPrintable(b.curve.infoText()));
+    const QString shown = b.curve.infoText();
+    QVERIFY2(shown.endsWith(QStringLiteral("  G:6.2  Q:1.0")), qPrintable(shown));
+    QVERIFY(ch(0).BandFreq[16] != freqBefore);
+    QCOMPARE(shown.section(QLatin1Char(' '), 0, 0), QStringLiteral("F:") + b.field("Freq", 16)->text());
+    QCOMPARE(b.field("Freq", 16)->text().toInt(), codeToHz(ch(0).BandFreq[16]));
     QCOMPARE(b.field("Gain", 16)->text(), QStringLiteral("6.2"));
     QCOMPARE(b.field("QValue", 16)->text(), QStringLiteral("1"));
     QCOMPARE(b.writes.count(), 2);

@@ -61,6 +61,13 @@ int qByteOf(double q)
     return int(q * 10);
 }
 
+// The frequency of the code a point reports, in Hz: a frequency between two
+// steps shows as the step it is stored and sent as.
+int reportedHz(double hz)
+{
+    return codeToHz(hzToCode(int(hz)));
+}
+
 } // namespace
 
 static_assert(CTouchViewPEQ::FirstStep == CurveTiles::FirstStep && CTouchViewPEQ::LastStep == CurveTiles::LastStep &&
@@ -682,21 +689,21 @@ void CTouchViewPEQ::drawBypassText(QPainter &p)
 }
 
 // The selected point's values: "F:1001  G:-3.5  Q:4.3" for a band, "F:20" for a filter.
-// Gain and Q are shown as the steps a drag reports, so that the text names
-// the value the band editor shows and the processor is sent.
+// Frequency, gain and Q are shown as the steps a drag reports, so that the
+// text names the value the editors show and the processor is sent.
 QString CTouchViewPEQ::infoText() const
 {
     if (isBand(selectedId)) {
         const Band &band = bandTable[selectedId];
         const double gainStep = (gainByteOf(band.gainDb) - 120) / 10.0;
         const double qStep = qByteOf(band.q) / 10.0;
-        return QStringLiteral("F:") + QString::number(int(band.freqHz)) + QStringLiteral("  G:") +
+        return QStringLiteral("F:") + QString::number(reportedHz(band.freqHz)) + QStringLiteral("  G:") +
                QString::number(gainStep, 'f', 1) + QStringLiteral("  Q:") + QString::number(qStep, 'f', 1);
     }
     if (selectedId == 100)
-        return QStringLiteral("F:") + QString::number(int(hpFreqHz));
+        return QStringLiteral("F:") + QString::number(reportedHz(hpFreqHz));
     if (selectedId == 200)
-        return QStringLiteral("F:") + QString::number(int(lpFreqHz));
+        return QStringLiteral("F:") + QString::number(reportedHz(lpFreqHz));
     return QString();
 }
 
