@@ -110,14 +110,15 @@ bool bodySumMatches(const QByteArray &buffer, int body, int len)
 }
 
 // The longest end of `buffer` (at most two bytes) that could be the start of
-// a reply header cut off by the read; kept for the next read.
-int headerPrefixAtEnd(const QByteArray &buffer)
+// a reply header cut off by the read; kept for the next read. The hello reply
+// counts only at the very start of the buffer, and only when that start is
+// where a reply may begin (`freshStart`).
+int headerPrefixAtEnd(const QByteArray &buffer, bool freshStart)
 {
     for (int keep = qMin(2, buffer.size()); keep > 0; --keep) {
         const QByteArray tail = buffer.right(keep);
-        // The hello reply counts only at the very start of the buffer.
         if (FrameHeader.startsWith(tail) || UpgradeAckHeader.startsWith(tail) ||
-            (keep == buffer.size() && HelloReply.startsWith(tail)))
+            (freshStart && keep == buffer.size() && HelloReply.startsWith(tail)))
             return keep;
     }
     return 0;
@@ -527,7 +528,21 @@ void CommunicationThread::cutOut(int at, int length, int remove)
     const int take = remove < 0 ? length : remove;
     const int present = rxBuffer.size() - at;
     trailDue = qMax(0, length - present);
+    if (at >= readFrom)
+        ownReplyTaken = true;
+    readFrom = qMax(0, readFrom - (at + take));
     rxBuffer.remove(0, at + take);
+    freshStart = true;
+}
+
+// The reply at `at` is not all there yet: it stays for the next read. One
+// that begins in this read ends the padding the last reply owed.
+void CommunicationThread::keepUnfinished(int at)
+{
+    if (at >= readFrom) {
+        replyBegun = true;
+        trailDue = 0;
+    }
 }
 
 // True for a copy of the answer that completed a resent frame while such
@@ -570,9 +585,14 @@ bool CommunicationThread::readAndParse()
     if (bytes.isEmpty())
         return false;
     // Bytes still owed by the last reply taken out (its padding) come first.
-    const bool onlyTrail = bytes.size() <= trailDue;
+    const bool fitsTrail = bytes.size() <= trailDue;
     trailDue = qMax(0, trailDue - bytes.size());
     const int keptBefore = rxBuffer.size();
+    if (keptBefore == 0)
+        freshStart = true;
+    readFrom = keptBefore;
+    ownReplyTaken = false;
+    replyBegun = false;
     int cut = 0; // replies taken out of the buffer by this parse
     rxBuffer.append(bytes);
     if (lcLink().isDebugEnabled())
@@ -580,7 +600,7 @@ bool CommunicationThread::readAndParse()
 
     bool incomplete = false;
     while (rxBuffer.size() > 2) {
-        if (rxBuffer.startsWith(helloTag)) {
+        if (freshStart && rxBuffer.startsWith(helloTag)) {
             const QByteArray piece = rxBuffer.left(3);
             if (!lateCopy(piece)) {
                 ackTest(piece);
@@ -599,6 +619,7 @@ bool CommunicationThread::readAndParse()
             break;
         if (p >= 0 && (q < 0 || p < q)) {
             if (p + 3 >= rxBuffer.size()) {
+                keepUnfinished(p);
                 incomplete = true;
                 break;
             }
@@ -612,6 +633,7 @@ bool CommunicationThread::readAndParse()
             continue;
         }
         if (q + 3 >= rxBuffer.size()) {
+            keepUnfinished(q);
             incomplete = true;
             break;
         }
@@ -620,11 +642,13 @@ bool CommunicationThread::readAndParse()
             const bool page = isPageCode(code);
             const int body = q + (page ? 5 : 6);
             if (body > rxBuffer.size()) {
+                keepUnfinished(q);
                 incomplete = true;
                 break;
             }
             const int len = page ? byteAt(rxBuffer, q + 4) : byteAt(rxBuffer, q + 4) * 256 + byteAt(rxBuffer, q + 5);
             if (rxBuffer.size() - body < len) {
+                keepUnfinished(q);
                 incomplete = true;
                 break;
             }
@@ -663,13 +687,26 @@ bool CommunicationThread::readAndParse()
         ++cut;
     }
     if (!incomplete) {
-        const int keep = headerPrefixAtEnd(rxBuffer);
+        const int keep = headerPrefixAtEnd(rxBuffer, freshStart);
         if (keep < rxBuffer.size() && lcLink().isDebugEnabled() && !rxBuffer.isEmpty())
             qCDebug(lcLink) << "[communicationthread] buffer cleared";
+        if (keep > 0)
+            keepUnfinished(rxBuffer.size() - keep);
+        // A header start kept from behind discarded bytes may begin a framed
+        // reply, never a hello.
+        if (keep < rxBuffer.size())
+            freshStart = keep == 0;
         rxBuffer = rxBuffer.right(keep);
     }
-    // What is left is the start of a reply still arriving; it came on when
-    // this read made it longer or began it after a reply that was cut out.
+    // A reply that came whole in this read and did not complete the frame in
+    // flight is a tick like any other: a link that chatters never holds the
+    // time-out off. Otherwise what is left is the start of a reply still
+    // arriving; it came on when this read made it longer or began it after a
+    // reply that was cut out. Bytes that begin no reply and fit in the
+    // padding the last reply owes are that padding arriving.
+    if (ownReplyTaken)
+        return false;
+    const bool onlyTrail = fitsTrail && !replyBegun;
     return onlyTrail || (!rxBuffer.isEmpty() && (cut > 0 || rxBuffer.size() > keptBefore));
 }
 

@@ -107,6 +107,7 @@ private:
     bool readAndParse();
     bool lateCopy(const QByteArray &piece);
     void cutOut(int at, int length, int remove = -1);
+    void keepUnfinished(int at);
     bool ackTest(const QByteArray &piece);
     bool answersInFlight(int code, int at, int len) const;
     void startPolling(int ms);
@@ -143,6 +144,16 @@ private:
     // Bytes of the last reply taken out of rxBuffer that have not come yet
     // (the rest of its 64-byte report, or its spare byte).
     int trailDue = 0;
+    // rxBuffer's first byte stands where a reply may begin: the first byte
+    // read into an empty buffer, or the one right after a reply taken out.
+    // Only there is F0 06 29 a hello.
+    bool freshStart = true;
+    // Of the parse under way: where in rxBuffer this read's bytes begin (moved
+    // as bytes are taken from the front), whether a reply that began in them
+    // was taken out, and whether one began in them and was kept unfinished.
+    int readFrom = 0;
+    bool ownReplyTaken = false;
+    bool replyBegun = false;
     // A frame sent more than once may be answered more than once: the copies
     // of the answer that completed it arrive after it, byte for byte the
     // same, while the next frame is in flight. They are dropped instead of
