@@ -312,6 +312,7 @@ void CommunicationThread::reStart()
     if (!inFlight.isEmpty()) {
         manager->write(QByteArray(inFlight));
         answerableSends = 1;
+        resendsWritten.fetch_add(1);
     }
     startPolling(ReopenPollMs);
     deviceConnected.store(true);
@@ -463,6 +464,7 @@ void CommunicationThread::checkResend()
     if (manager) {
         manager->write(QByteArray(inFlight));
         ++answerableSends;
+        resendsWritten.fetch_add(1);
     }
 }
 

@@ -70,6 +70,9 @@ public:
     QByteArray frameInFlight() const { return inFlight; }
     QByteArray awaitedTag() const { return pendingAck; }
     int sendCount() const { return resendCount; }
+    // Frames the engine has written again so far (after a time-out, and the
+    // one after a reopen); readable from any thread.
+    int resendsSoFar() const { return resendsWritten.load(); }
     int ticks() const { return tickCount; }
     int ticksAllowed() const { return timeoutTicks; }
     QByteArray receiveBuffer() const { return rxBuffer; }
@@ -139,6 +142,7 @@ private:
     int pollIntervalMs = -1;
     // Length of frameQueue, readable from the GUI thread by shutdown().
     std::atomic<int> waitingFrames{0};
+    std::atomic<int> resendsWritten{0};
     // Frames completed so far; tells timerRead whether its parse completed one.
     quint64 completions = 0;
     // Bytes of the last reply taken out of rxBuffer that have not come yet
