@@ -107,10 +107,22 @@ private:
     void giveUp();
     void handleDrop();
     void complete(const QByteArray &answer);
+    // The receive parser: readAndParse reads once and hands the front of
+    // rxBuffer to the handler of one reply kind after another; each says
+    // whether it took a reply out, kept an unfinished one or found none.
+    enum class Took { Reply, Unfinished, Nothing };
     bool readAndParse();
+    Took takeNextReply();
+    Took takeHello();
+    Took takeFirmwareAck(int at);
+    Took takeFramedReply(int at);
+    Took takeLengthReply(int at, int code);
+    Took takeShortReply(int at, int code);
+    void keepHeaderStart();
+    bool readCameOn() const;
     bool lateCopy(const QByteArray &piece);
     void cutOut(int at, int length, int remove = -1);
-    void keepUnfinished(int at);
+    Took keepUnfinished(int at);
     bool ackTest(const QByteArray &piece);
     bool answersInFlight(int code, int at, int len) const;
     void startPolling(int ms);
@@ -152,12 +164,17 @@ private:
     // read into an empty buffer, or the one right after a reply taken out.
     // Only there is F0 06 29 a hello.
     bool freshStart = true;
-    // Of the parse under way: where in rxBuffer this read's bytes begin (moved
-    // as bytes are taken from the front), whether a reply that began in them
-    // was taken out, and whether one began in them and was kept unfinished.
-    int readFrom = 0;
-    bool ownReplyTaken = false;
-    bool replyBegun = false;
+    // What the parse under way has seen of the bytes its read brought.
+    struct ParseRound
+    {
+        int keptBefore = 0;      // bytes rxBuffer held before the read
+        int readFrom = 0;        // where in rxBuffer the read's bytes begin (moves as the front is taken)
+        bool fitsTrail = false;  // the read is no longer than the padding the last reply owed
+        int taken = 0;           // replies taken out
+        bool ownReply = false;   // one of them began in the read
+        bool replyBegun = false; // a reply began in the read and was kept unfinished
+    };
+    ParseRound round;
     // A frame sent more than once may be answered more than once: the copies
     // of the answer that completed it arrive after it, byte for byte the
     // same, while the next frame is in flight. They are dropped instead of
