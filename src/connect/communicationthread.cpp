@@ -25,11 +25,6 @@ namespace {
 // Written directly when a frame stays unanswered after five sends.
 const QByteArray GiveUpFrame = QByteArray::fromHex("F0758F03FF00FF");
 
-int byteAt(const QByteArray &bytes, int i)
-{
-    return static_cast<uint8_t>(bytes.at(i));
-}
-
 bool isForwardedShort(int code)
 {
     switch (code) {
@@ -327,7 +322,7 @@ void CommunicationThread::Close()
     if (!keep) {
         frameQueue.clear();
         ackQueue.clear();
-        queueChanged();
+        storeQueueLength();
         rxBuffer.clear();
         pendingAck.clear();
         inFlight.clear();
@@ -365,7 +360,7 @@ void CommunicationThread::WriteData(QByteArray flag, QByteArray data)
     }
     ackQueue.append(flag);
     frameQueue.append(data);
-    queueChanged();
+    storeQueueLength();
     OnWrite();
 }
 
@@ -407,7 +402,7 @@ void CommunicationThread::sendHead()
     }
     frameQueue.removeFirst();
     ackQueue.removeFirst();
-    queueChanged();
+    storeQueueLength();
     adjustNetPolling();
 }
 

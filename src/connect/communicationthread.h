@@ -68,7 +68,6 @@ public:
     // Read-only views of the engine's state, for diagnostics and tests; call
     // them in the engine's thread.
     QByteArray frameInFlight() const { return inFlight; }
-    QByteArray awaitedTag() const { return pendingAck; }
     int sendCount() const { return resendCount; }
     // Frames the engine has written again so far (after a time-out, and the
     // one after a reopen); readable from any thread.
@@ -129,7 +128,8 @@ private:
     void stopPolling();
     void adjustNetPolling();
     bool linkUsable() const;
-    void queueChanged() { waitingFrames.store(frameQueue.size()); }
+    // Keeps waitingFrames, the queue length that shutdown() reads from the GUI thread, up to date.
+    void storeQueueLength() { waitingFrames.store(frameQueue.size()); }
 
     static std::atomic<CommunicationThread *> instance;
     static std::atomic<bool> shutDown;
