@@ -40,11 +40,6 @@ QByteArray dataFrom3(const QByteArray &payload, int count)
     return payload.mid(3, count < 0 ? -1 : count);
 }
 
-int byteAt(const QByteArray &payload, int i)
-{
-    return i < payload.size() ? static_cast<uint8_t>(payload.at(i)) : -1;
-}
-
 bool modeInRange()
 {
     return AllData::CurrentMode >= 0 && AllData::CurrentMode < AllData::ModeCount;

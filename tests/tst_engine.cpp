@@ -526,7 +526,7 @@ void TestEngine::replyInPiecesIsSentOnce()
 void TestEngine::silentTicksCountAsBefore_data()
 {
     QTest::addColumn<QList<QByteArray>>("reads"); // one per tick after the send
-    QTest::addColumn<int>("resendTick");
+    QTest::addColumn<int>("resendTick");          // the first resend; the others and the give-up follow 17 apart
 
     ProcessorEmulator emu;
     const QByteArray reply = answer(emu, buildFrame(FrameType::ReadState));
@@ -534,11 +534,15 @@ void TestEngine::silentTicksCountAsBefore_data()
     for (int i = 0; i < 600; ++i)
         half << reply.mid(i, 1);
     QTest::newRow("half a reply, then silence") << half << 600 + 17;
-    const auto every = [](const QByteArray &read) { return QVector<QByteArray>(40, read).toList(); };
+    // On until past the give-up.
+    const auto every = [](const QByteArray &read) { return QVector<QByteArray>(100, read).toList(); };
     QTest::newRow("stray bytes every tick") << every(hex("00")) << 17;
     // The first may begin a reply; the same byte again and again is no progress.
     QTest::newRow("a lone header byte every tick") << every(hex("F0")) << 18;
     QTest::newRow("other short replies") << every(report("F0758F04")) << 17;
+    // Unpadded, as over TCP: each is a reply of its own, not the padding the last one owes.
+    QTest::newRow("unpadded short replies to another frame") << every(hex("F0758F05")) << 17;
+    QTest::newRow("a bare hello every tick") << every(HelloReply) << 17;
 }
 
 void TestEngine::silentTicksCountAsBefore()
@@ -546,16 +550,27 @@ void TestEngine::silentTicksCountAsBefore()
     QFETCH(QList<QByteArray>, reads);
     QFETCH(int, resendTick);
     Rig rig(2);
-    rig.write(makeAck(0xF8), buildFrame(FrameType::ReadState));
+    rig.checkout->clear();
+    const QByteArray request = buildFrame(FrameType::ReadState);
+    rig.write(makeAck(0xF8), request);
     for (const QByteArray &r : reads)
         rig.feed(r);
-    int resentAt = -1;
-    for (int t = 1; t <= resendTick + 5 && resentAt < 0; ++t) {
+    QList<int> resentAt;
+    int giveUpAt = -1;
+    for (int t = 1; t <= resendTick + 4 * 17 + 5 && giveUpAt < 0; ++t) {
+        const int before = rig.link.writes.size();
         rig.tick();
-        if (rig.link.writes.size() > 1)
-            resentAt = t;
+        if (rig.link.writes.size() == before)
+            continue;
+        if (rig.link.writes.last() == request)
+            resentAt << t;
+        else
+            giveUpAt = t;
     }
-    QCOMPARE(resentAt, resendTick);
+    QCOMPARE(resentAt, (QList<int>{resendTick, resendTick + 17, resendTick + 34, resendTick + 51}));
+    QCOMPARE(giveUpAt, resendTick + 68);
+    QCOMPARE(rig.checkout->size(), 1);
+    QCOMPARE(rig.checkout->at(0).at(0).toInt(), -2);
 }
 
 void TestEngine::lateAnswerToResendCompletesNothingElse_data()

@@ -31,6 +31,7 @@ private slots:
     void indexesOutsideTheModel();
     void byteArgumentsStillBuild();
     void tags();
+    void byteAtStaysInside();
     void firmwareChunking();
     void firmwareChunkStartsNextBlock();
     void importChunkingOneMode();
@@ -287,6 +288,17 @@ void TestFrames::tags()
     QCOMPARE(LinkTarget, 8);
     QCOMPARE(GlobalTarget, 9);
     QCOMPARE(makeFrame(0, QByteArray()), hex("F0758F0100"));
+}
+
+void TestFrames::byteAtStaysInside()
+{
+    const QByteArray reply = hex("F0FF00");
+    QCOMPARE(byteAt(reply, 0), 0xF0); // unsigned
+    QCOMPARE(byteAt(reply, 1), 0xFF);
+    QCOMPARE(byteAt(reply, 2), 0);
+    QCOMPARE(byteAt(reply, 3), -1); // past the end
+    QCOMPARE(byteAt(reply, -1), -1);
+    QCOMPARE(byteAt(QByteArray(), 0), -1);
 }
 
 void TestFrames::firmwareChunking()

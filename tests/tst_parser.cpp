@@ -124,6 +124,9 @@ void TestParser::replies_data()
                                         << QByteArray();
     QTest::newRow("hello after another byte ignored")
         << L{hex("00") + HelloReply} << HelloReply << L{} << 0 << false << QByteArray();
+    // The F0 kept as a possible header start stood behind another byte.
+    QTest::newRow("hello after another byte, split across reads ignored")
+        << L{hex("AAF0"), padded(hex("0629"))} << HelloReply << L{} << 0 << false << QByteArray();
     QTest::newRow("firmware ack") << L{padded(hex("F0395F03"))} << makeUpgradeAck(3) << L{} << 1 << true
                                   << QByteArray();
     QTest::newRow("firmware ack of another block")

@@ -22,11 +22,6 @@ namespace {
 // Written directly when a frame stays unanswered after five sends.
 const QByteArray GiveUpFrame = QByteArray::fromHex("F0758F03FF00FF");
 
-int byteAt(const QByteArray &bytes, int i)
-{
-    return static_cast<uint8_t>(bytes.at(i));
-}
-
 bool isForwardedShort(int code)
 {
     switch (code) {
@@ -107,14 +102,15 @@ bool bodySumMatches(const QByteArray &buffer, int body, int len)
 }
 
 // The longest end of `buffer` (at most two bytes) that could be the start of
-// a reply header cut off by the read; kept for the next read.
-int headerPrefixAtEnd(const QByteArray &buffer)
+// a reply header cut off by the read; kept for the next read. The hello reply
+// counts only at the very start of the buffer, and only when that start is
+// where a reply may begin (`freshStart`).
+int headerPrefixAtEnd(const QByteArray &buffer, bool freshStart)
 {
     for (int keep = qMin(2, buffer.size()); keep > 0; --keep) {
         const QByteArray tail = buffer.right(keep);
-        // The hello reply counts only at the very start of the buffer.
         if (FrameHeader.startsWith(tail) || UpgradeAckHeader.startsWith(tail) ||
-            (keep == buffer.size() && HelloReply.startsWith(tail)))
+            (freshStart && keep == buffer.size() && HelloReply.startsWith(tail)))
             return keep;
     }
     return 0;
@@ -308,6 +304,7 @@ void CommunicationThread::reStart()
     if (!inFlight.isEmpty()) {
         manager->write(QByteArray(inFlight));
         answerableSends = 1;
+        resendsWritten.fetch_add(1);
     }
     startPolling(ReopenPollMs);
     deviceConnected.store(true);
@@ -322,7 +319,7 @@ void CommunicationThread::Close()
     if (!keep) {
         frameQueue.clear();
         ackQueue.clear();
-        queueChanged();
+        storeQueueLength();
         rxBuffer.clear();
         pendingAck.clear();
         inFlight.clear();
@@ -360,7 +357,7 @@ void CommunicationThread::WriteData(QByteArray flag, QByteArray data)
     }
     ackQueue.append(flag);
     frameQueue.append(data);
-    queueChanged();
+    storeQueueLength();
     OnWrite();
 }
 
@@ -402,7 +399,7 @@ void CommunicationThread::sendHead()
     }
     frameQueue.removeFirst();
     ackQueue.removeFirst();
-    queueChanged();
+    storeQueueLength();
     adjustNetPolling();
 }
 
@@ -459,6 +456,7 @@ void CommunicationThread::checkResend()
     if (manager) {
         manager->write(QByteArray(inFlight));
         ++answerableSends;
+        resendsWritten.fetch_add(1);
     }
 }
 
@@ -524,7 +522,23 @@ void CommunicationThread::cutOut(int at, int length, int remove)
     const int take = remove < 0 ? length : remove;
     const int present = rxBuffer.size() - at;
     trailDue = qMax(0, length - present);
+    ++round.taken;
+    if (at >= round.readFrom)
+        round.ownReply = true;
+    round.readFrom = qMax(0, round.readFrom - (at + take));
     rxBuffer.remove(0, at + take);
+    freshStart = true;
+}
+
+// The reply at `at` is not all there yet: it stays for the next read. One
+// that begins in this read ends the padding the last reply owed.
+CommunicationThread::Took CommunicationThread::keepUnfinished(int at)
+{
+    if (at >= round.readFrom) {
+        round.replyBegun = true;
+        trailDue = 0;
+    }
+    return Took::Unfinished;
 }
 
 // True for a copy of the answer that completed a resent frame while such
@@ -566,108 +580,165 @@ bool CommunicationThread::readAndParse()
     const QByteArray bytes = manager->read();
     if (bytes.isEmpty())
         return false;
+    round = ParseRound();
     // Bytes still owed by the last reply taken out (its padding) come first.
-    const bool onlyTrail = bytes.size() <= trailDue;
+    round.fitsTrail = bytes.size() <= trailDue;
     trailDue = qMax(0, trailDue - bytes.size());
-    const int keptBefore = rxBuffer.size();
-    int cut = 0; // replies taken out of the buffer by this parse
+    round.keptBefore = round.readFrom = rxBuffer.size();
+    if (rxBuffer.isEmpty())
+        freshStart = true;
     rxBuffer.append(bytes);
     if (lcLink().isDebugEnabled())
         qCDebug(lcLink) << "[communicationthread] received" << bytes.toHex(' ');
 
-    bool incomplete = false;
-    while (rxBuffer.size() > 2) {
-        if (rxBuffer.startsWith(helloTag)) {
-            const QByteArray piece = rxBuffer.left(3);
-            if (!lateCopy(piece)) {
-                ackTest(piece);
-                emit ReadyRead(piece);
-            }
-            // Sent as a 64-byte report, its padding may still be on the way.
-            cutOut(0, 64, 3);
-            ++cut;
-            continue;
-        }
-        // Whichever header comes first is the next reply, so bytes inside a
-        // reply's data never cut it apart.
-        const int p = rxBuffer.indexOf(upgradeHeader);
-        const int q = rxBuffer.indexOf(frameHeader);
-        if (p < 0 && q < 0)
-            break;
-        if (p >= 0 && (q < 0 || p < q)) {
-            if (p + 3 >= rxBuffer.size()) {
-                incomplete = true;
-                break;
-            }
-            const QByteArray piece = rxBuffer.mid(p, 4);
-            if (!lateCopy(piece)) {
-                ackTest(piece);
-                emit updataFile();
-            }
-            cutOut(p, 64);
-            ++cut;
-            continue;
-        }
-        if (q + 3 >= rxBuffer.size()) {
-            incomplete = true;
-            break;
-        }
-        const int code = byteAt(rxBuffer, q + 3);
-        if (isPageCode(code) || isWholeCode(code)) {
-            const bool page = isPageCode(code);
-            const int body = q + (page ? 5 : 6);
-            if (body > rxBuffer.size()) {
-                incomplete = true;
-                break;
-            }
-            const int len = page ? byteAt(rxBuffer, q + 4) : byteAt(rxBuffer, q + 4) * 256 + byteAt(rxBuffer, q + 5);
-            if (rxBuffer.size() - body < len) {
-                incomplete = true;
-                break;
-            }
-            // The reply up to its SUM; the spare byte after it is not part of it.
-            const QByteArray whole = rxBuffer.mid(q, len + (page ? 5 : 6));
-            if (!lateCopy(whole)) {
-                if (!bodySumMatches(rxBuffer, body, len)) {
-                    qCDebug(lcLink) << "[communicationthread] reply" << Qt::hex << code
-                                    << "with a wrong checksum dropped";
-                    // Spoilt on the way, it was still the answer to one send.
-                    if (answersInFlight(code, q, len) && answerableSends > 0)
-                        --answerableSends;
-                } else if (answersInFlight(code, q, len)) {
-                    const QByteArray payload = rxBuffer.mid(q + 3, len + (page ? 2 : 3));
-                    complete(whole);
-                    emit ReadyRead(payload);
-                } else if (lcLink().isDebugEnabled()) {
-                    QString reply = QStringLiteral("reply %1").arg(code, 2, 16, QLatin1Char('0'));
-                    if (page && len >= 1)
-                        reply += QStringLiteral(" page %1").arg(byteAt(rxBuffer, q + 5));
-                    qCDebug(lcLink).noquote()
-                        << "[communicationthread]" << reply << "does not answer the frame in flight, dropped";
-                }
-            }
-            cutOut(q, len + (page ? 6 : 7));
-            ++cut;
-            continue;
-        }
-        const QByteArray piece = rxBuffer.mid(q, 4);
-        if (!lateCopy(piece)) {
-            ackTest(piece);
-            if (isForwardedShort(code))
-                emit ReadyRead(QByteArray(1, static_cast<char>(code)));
-        }
-        cutOut(q, 64);
-        ++cut;
+    Took took = Took::Reply;
+    while (took == Took::Reply && rxBuffer.size() > 2)
+        took = takeNextReply();
+    if (took != Took::Unfinished)
+        keepHeaderStart();
+    return readCameOn();
+}
+
+// Hands the front of the buffer to the handler of the reply that comes first.
+CommunicationThread::Took CommunicationThread::takeNextReply()
+{
+    if (freshStart && rxBuffer.startsWith(helloTag))
+        return takeHello();
+    // Whichever header comes first is the next reply, so bytes inside a
+    // reply's data never cut it apart.
+    const int p = rxBuffer.indexOf(upgradeHeader);
+    const int q = rxBuffer.indexOf(frameHeader);
+    if (p < 0 && q < 0)
+        return Took::Nothing;
+    if (p >= 0 && (q < 0 || p < q))
+        return takeFirmwareAck(p);
+    return takeFramedReply(q);
+}
+
+// F0 06 29 at the start of the buffer, where a reply may begin: takes its
+// three bytes. Sent as a 64-byte report, its padding may still be on the way.
+CommunicationThread::Took CommunicationThread::takeHello()
+{
+    const QByteArray piece = rxBuffer.left(3);
+    if (!lateCopy(piece)) {
+        ackTest(piece);
+        emit ReadyRead(piece);
     }
-    if (!incomplete) {
-        const int keep = headerPrefixAtEnd(rxBuffer);
-        if (keep < rxBuffer.size() && lcLink().isDebugEnabled() && !rxBuffer.isEmpty())
-            qCDebug(lcLink) << "[communicationthread] buffer cleared";
-        rxBuffer = rxBuffer.right(keep);
+    cutOut(0, 64, 3);
+    return Took::Reply;
+}
+
+// F0 39 5F at `at`: once its block number is there, takes the bytes before
+// it and its 64-byte report (as much of it as has come).
+CommunicationThread::Took CommunicationThread::takeFirmwareAck(int at)
+{
+    if (at + 3 >= rxBuffer.size())
+        return keepUnfinished(at);
+    const QByteArray piece = rxBuffer.mid(at, 4);
+    if (!lateCopy(piece)) {
+        ackTest(piece);
+        emit updataFile();
     }
-    // What is left is the start of a reply still arriving; it came on when
-    // this read made it longer or began it after a reply that was cut out.
-    return onlyTrail || (!rxBuffer.isEmpty() && (cut > 0 || rxBuffer.size() > keptBefore));
+    cutOut(at, 64);
+    return Took::Reply;
+}
+
+// FrameHeader at `at`: the code after it tells a page or whole reply from a
+// short one. Takes nothing until the code is there.
+CommunicationThread::Took CommunicationThread::takeFramedReply(int at)
+{
+    if (at + 3 >= rxBuffer.size())
+        return keepUnfinished(at);
+    const int code = byteAt(rxBuffer, at + 3);
+    if (isPageCode(code) || isWholeCode(code))
+        return takeLengthReply(at, code);
+    return takeShortReply(at, code);
+}
+
+// A page (8-bit LEN) or whole (16-bit LEN) reply at `at`: once all of its
+// body is there, takes the bytes before it, the reply and its spare byte
+// (LEN + 6 or LEN + 7 bytes, as much as has come). Passed on, and completing
+// the frame in flight first, only with a matching SUM and when it answers
+// that frame.
+CommunicationThread::Took CommunicationThread::takeLengthReply(int at, int code)
+{
+    const bool page = isPageCode(code);
+    const int body = at + (page ? 5 : 6);
+    if (body > rxBuffer.size())
+        return keepUnfinished(at);
+    const int len = page ? byteAt(rxBuffer, at + 4) : byteAt(rxBuffer, at + 4) * 256 + byteAt(rxBuffer, at + 5);
+    if (rxBuffer.size() - body < len)
+        return keepUnfinished(at);
+    // The reply up to its SUM; the spare byte after it is not part of it.
+    const QByteArray whole = rxBuffer.mid(at, len + (page ? 5 : 6));
+    if (!lateCopy(whole)) {
+        if (!bodySumMatches(rxBuffer, body, len)) {
+            qCDebug(lcLink) << "[communicationthread] reply" << Qt::hex << code << "with a wrong checksum dropped";
+            // Spoilt on the way, it was still the answer to one send.
+            if (answersInFlight(code, at, len) && answerableSends > 0)
+                --answerableSends;
+        } else if (answersInFlight(code, at, len)) {
+            const QByteArray payload = rxBuffer.mid(at + 3, len + (page ? 2 : 3));
+            complete(whole);
+            emit ReadyRead(payload);
+        } else if (lcLink().isDebugEnabled()) {
+            QString reply = QStringLiteral("reply %1").arg(code, 2, 16, QLatin1Char('0'));
+            if (page && len >= 1)
+                reply += QStringLiteral(" page %1").arg(byteAt(rxBuffer, at + 5));
+            qCDebug(lcLink).noquote() << "[communicationthread]" << reply
+                                      << "does not answer the frame in flight, dropped";
+        }
+    }
+    cutOut(at, len + (page ? 6 : 7));
+    return Took::Reply;
+}
+
+// Any other code at `at`: the acknowledgement test on header and code, and
+// the forwarded codes passed on as their code byte. Takes the bytes before
+// it and its 64-byte report (as much of it as has come), so a reply closer
+// behind than that goes with it.
+CommunicationThread::Took CommunicationThread::takeShortReply(int at, int code)
+{
+    const QByteArray piece = rxBuffer.mid(at, 4);
+    if (!lateCopy(piece)) {
+        ackTest(piece);
+        if (isForwardedShort(code))
+            emit ReadyRead(QByteArray(1, static_cast<char>(code)));
+    }
+    cutOut(at, 64);
+    return Took::Reply;
+}
+
+// No reply is left in the buffer: keeps the end that may begin a header cut
+// off by the read (at most two bytes) and discards the rest.
+void CommunicationThread::keepHeaderStart()
+{
+    const int keep = headerPrefixAtEnd(rxBuffer, freshStart);
+    if (keep < rxBuffer.size() && lcLink().isDebugEnabled() && !rxBuffer.isEmpty())
+        qCDebug(lcLink) << "[communicationthread] buffer cleared";
+    if (keep > 0)
+        keepUnfinished(rxBuffer.size() - keep);
+    // A header start kept from behind discarded bytes may begin a framed
+    // reply, never a hello.
+    if (keep < rxBuffer.size())
+        freshStart = keep == 0;
+    rxBuffer = rxBuffer.right(keep);
+}
+
+// Whether the read just parsed was a reply still arriving rather than a
+// tick. A reply that came whole in it is a tick like any other (one that
+// completed the frame in flight has started the count afresh anyway), so a
+// link that chatters never holds the time-out off. Otherwise what is left is
+// the start of a reply still arriving; it came on when this read made it
+// longer or began it after a reply that was cut out. Bytes that begin no
+// reply and fit in the padding the last reply owes are that padding.
+bool CommunicationThread::readCameOn() const
+{
+    if (round.ownReply)
+        return false;
+    if (round.fitsTrail && !round.replyBegun)
+        return true;
+    return !rxBuffer.isEmpty() && (round.taken > 0 || rxBuffer.size() > round.keptBefore);
 }
 
 } // namespace communication

@@ -68,8 +68,10 @@ public:
     // Read-only views of the engine's state, for diagnostics and tests; call
     // them in the engine's thread.
     QByteArray frameInFlight() const { return inFlight; }
-    QByteArray awaitedTag() const { return pendingAck; }
     int sendCount() const { return resendCount; }
+    // Frames the engine has written again so far (after a time-out, and the
+    // one after a reopen); readable from any thread.
+    int resendsSoFar() const { return resendsWritten.load(); }
     int ticks() const { return tickCount; }
     int ticksAllowed() const { return timeoutTicks; }
     QByteArray receiveBuffer() const { return rxBuffer; }
@@ -104,16 +106,30 @@ private:
     void giveUp();
     void handleDrop();
     void complete(const QByteArray &answer);
+    // The receive parser: readAndParse reads once and hands the front of
+    // rxBuffer to the handler of one reply kind after another; each says
+    // whether it took a reply out, kept an unfinished one or found none.
+    enum class Took { Reply, Unfinished, Nothing };
     bool readAndParse();
+    Took takeNextReply();
+    Took takeHello();
+    Took takeFirmwareAck(int at);
+    Took takeFramedReply(int at);
+    Took takeLengthReply(int at, int code);
+    Took takeShortReply(int at, int code);
+    void keepHeaderStart();
+    bool readCameOn() const;
     bool lateCopy(const QByteArray &piece);
     void cutOut(int at, int length, int remove = -1);
+    Took keepUnfinished(int at);
     bool ackTest(const QByteArray &piece);
     bool answersInFlight(int code, int at, int len) const;
     void startPolling(int ms);
     void stopPolling();
     void adjustNetPolling();
     bool linkUsable() const;
-    void queueChanged() { waitingFrames.store(frameQueue.size()); }
+    // Keeps waitingFrames, the queue length that shutdown() reads from the GUI thread, up to date.
+    void storeQueueLength() { waitingFrames.store(frameQueue.size()); }
 
     static std::atomic<CommunicationThread *> instance;
     static std::atomic<bool> shutDown;
@@ -138,11 +154,27 @@ private:
     int pollIntervalMs = -1;
     // Length of frameQueue, readable from the GUI thread by shutdown().
     std::atomic<int> waitingFrames{0};
+    std::atomic<int> resendsWritten{0};
     // Frames completed so far; tells timerRead whether its parse completed one.
     quint64 completions = 0;
     // Bytes of the last reply taken out of rxBuffer that have not come yet
     // (the rest of its 64-byte report, or its spare byte).
     int trailDue = 0;
+    // rxBuffer's first byte stands where a reply may begin: the first byte
+    // read into an empty buffer, or the one right after a reply taken out.
+    // Only there is F0 06 29 a hello.
+    bool freshStart = true;
+    // What the parse under way has seen of the bytes its read brought.
+    struct ParseRound
+    {
+        int keptBefore = 0;      // bytes rxBuffer held before the read
+        int readFrom = 0;        // where in rxBuffer the read's bytes begin (moves as the front is taken)
+        bool fitsTrail = false;  // the read is no longer than the padding the last reply owed
+        int taken = 0;           // replies taken out
+        bool ownReply = false;   // one of them began in the read
+        bool replyBegun = false; // a reply began in the read and was kept unfinished
+    };
+    ParseRound round;
     // A frame sent more than once may be answered more than once: the copies
     // of the answer that completed it arrive after it, byte for byte the
     // same, while the next frame is in flight. They are dropped instead of

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+
 extern const QByteArray FrameHeader;      // F0 75 8F
 extern const QByteArray HelloRequest;     // F0 41, sent raw
 extern const QByteArray HelloReply;       // F0 06 29, also the hello's tag
@@ -62,5 +64,12 @@ QByteArray makeUpgradeAck(int block);
 // The frame of a type; empty for the types that build nothing and for
 // index arguments outside the model.
 QByteArray buildFrame(int type, int ch = 0, int b = 0, int c = 0);
+
+// The byte at `i` of a frame, reply or payload as 0..255; -1 where `i` lies
+// outside it, so a short array is never read past its end.
+inline int byteAt(const QByteArray &bytes, int i)
+{
+    return i >= 0 && i < bytes.size() ? static_cast<uint8_t>(bytes.at(i)) : -1;
+}
 
 #endif // FRAMES_H

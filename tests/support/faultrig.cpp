@@ -93,15 +93,16 @@ QByteArray firmwareImage()
     return image;
 }
 
-// Frames that went out twice in a row: resends.
-int resends(const QList<QByteArray> &frames)
+// Frames the engine has written again so far. Counted where it resends: two
+// equal frames in a row at the processor can also be two edits that happened
+// to give one value.
+int enginesResends()
 {
-    int n = 0;
-    for (int i = 1; i < frames.size(); ++i)
-        n += frames[i] == frames[i - 1];
-    return n;
+    return CommunicationThread::getInstance()->resendsSoFar();
 }
 
+// The frames received without repeats in a row (where every frame of the
+// traffic differs from the one before, these are the resends).
 QList<QByteArray> withoutResends(const QList<QByteArray> &frames)
 {
     QList<QByteArray> out;
@@ -232,6 +233,7 @@ private:
     const FaultCase c;
     const bool usb;
     QList<QByteArray> modes; // of the emulator (export) or of the file (import)
+    int resendsBefore = 0;   // the engine's count when the fault was armed
     QByteArray fileBytes;
 
     MenuTitle *title() { return window.findChild<MenuTitle *>(); }
@@ -281,6 +283,7 @@ void FaultRig::arm()
 {
     emu.clearReceived();
     hid.clearWrites();
+    resendsBefore = enginesResends();
     const int late = c.fault == Fault::DelayTimeout ? timeoutMs(c.limitTicks) + 100 : giveUpMs(c.limitTicks) + 1000;
     switch (c.fault) {
     case Fault::Dropped:
@@ -512,14 +515,15 @@ void FaultRig::checkCompleted()
     QVERIFY(!overlayShown());
 
     const QList<QByteArray> frames = emu.received();
+    const int resends = enginesResends() - resendsBefore;
     if (c.fault == Fault::ChecksumOnce)
-        QVERIFY2(resends(frames) >= 1, "the spoilt reply's request was not sent again");
+        QVERIFY2(resends >= 1, "the spoilt reply's request was not sent again");
     if (c.fault == Fault::ByteByByte)
-        QCOMPARE(resends(frames), 0);
+        QCOMPARE(resends, 0);
     // Resent once when the time-out came before the reply (not on a machine
     // so slow that it did not), never more.
     if (c.fault == Fault::DelayTimeout)
-        QVERIFY(resends(frames) <= 1);
+        QVERIFY(resends <= 1);
 
     switch (c.traffic) {
     case Traffic::StateRead:
@@ -532,6 +536,7 @@ void FaultRig::checkCompleted()
             expected << buildFrame(FrameType::ReadState);
         }
         QCOMPARE(withoutResends(frames), expected);
+        QCOMPARE(frames.size(), expected.size() + resends);
         QCOMPARE(stateOfModel(), emu.state());
         QCOMPARE(buttonText(), QStringLiteral("断开"));
         break;

@@ -39,7 +39,8 @@ public:
     // A 16-bit length, then that many bytes (fewer at the end).
     QByteArray bytes()
     {
-        const size_t n = qMin(size_t(u16()), size - qMin(at, size));
+        const size_t wanted = size_t(u16()); // read before what is left is measured
+        const size_t n = qMin(wanted, size - qMin(at, size));
         const QByteArray b(reinterpret_cast<const char *>(data + at), int(n));
         at += n;
         return b;
