@@ -61,18 +61,19 @@ int qByteOf(double q)
     return int(q * 10);
 }
 
-// The frequency of the code a point reports, in Hz: a frequency between two
-// steps shows as the step it is stored and sent as.
+// The frequency code a point reports: its frequency truncated to whole Hz,
+// then to the step below. The value text shows that step's frequency.
+int freqCodeOf(double hz)
+{
+    return hzToCode(int(hz));
+}
+
 int reportedHz(double hz)
 {
-    return codeToHz(hzToCode(int(hz)));
+    return codeToHz(freqCodeOf(hz));
 }
 
 } // namespace
-
-static_assert(CTouchViewPEQ::FirstStep == CurveTiles::FirstStep && CTouchViewPEQ::LastStep == CurveTiles::LastStep &&
-                  CTouchViewPEQ::MaxBands == CurveTiles::MaxBands,
-              "the tiles share the view's grid steps and bands");
 
 // Every entry is one second-order section; the drawn roll-off is the
 // processor's: -18 dB/Oct uses two sections, -36 dB/Oct four.
@@ -1012,7 +1013,7 @@ void CTouchViewPEQ::mouseMoveEvent(QMouseEvent *event)
 
     if (band) {
         const Band &b = bandTable[selectedId];
-        const int freqCode = hzToCode(int(b.freqHz));
+        const int freqCode = freqCodeOf(b.freqHz);
         const int gainByte = gainByteOf(b.gainDb);
         const int qByte = qByteOf(b.q);
         recordCopy.BandFreq[selectedId] = freqCode;
@@ -1020,11 +1021,11 @@ void CTouchViewPEQ::mouseMoveEvent(QMouseEvent *event)
         recordCopy.BandQ[selectedId] = uint8_t(qByte);
         emit sigDataChange(selectedId, freqCode, uint8_t(qByte), uint8_t(gainByte));
     } else if (selectedId == 100) {
-        const int freqCode = hzToCode(int(hpFreqHz));
+        const int freqCode = freqCodeOf(hpFreqHz);
         recordCopy.LCutFreq = freqCode;
         emit sigDataChange(100, freqCode, 0, 0);
     } else if (selectedId == 200) {
-        const int freqCode = hzToCode(int(lpFreqHz));
+        const int freqCode = freqCodeOf(lpFreqHz);
         recordCopy.HCutFreq = freqCode;
         emit sigDataChange(200, freqCode, 0, 0);
     }

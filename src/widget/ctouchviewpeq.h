@@ -49,9 +49,9 @@ public:
     static const double CrossoverQTable[3][4][4];
 
     // Grid steps the curve is evaluated at (24 per octave, 19.7 Hz .. 20 kHz).
-    static constexpr int FirstStep = 8;
-    static constexpr int LastStep = 252;
-    static constexpr int MaxBands = 31;
+    static constexpr int FirstStep = CurveTiles::FirstStep;
+    static constexpr int LastStep = CurveTiles::LastStep;
+    static constexpr int MaxBands = CurveTiles::MaxBands;
 
 signals:
     void sigDataChange(int id, int freqCode, int qByte, int gainByte);

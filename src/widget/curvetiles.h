@@ -29,7 +29,8 @@ class QPainterPath;
 class CurveTiles
 {
 public:
-    // Grid steps and bands, as the view has them.
+    // The grid steps the curve is evaluated at and the most bands a channel
+    // has; the view takes its own from here.
     static constexpr int FirstStep = 8;
     static constexpr int LastStep = 252;
     static constexpr int MaxBands = 31;
