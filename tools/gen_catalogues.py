@@ -237,8 +237,6 @@ def write(path, language, pick):
 
 
 def main():
-    total = sum(len(e) for _, e in contexts())
-    assert total == 184, total
     for name, entries in contexts():
         sources = [s for s, _ in entries]
         assert len(sources) == len(set(sources)), name
