@@ -598,7 +598,12 @@ void TestMainWindow::bandFrequenciesShowEveryDigit()
         if (field->text().size() < 5)
             continue;
         ++fiveDigits;
-        QVERIFY2(showsWholeText(field), qPrintable(QStringLiteral("band %1: %2").arg(k + 1).arg(field->text())));
+        // The family named is the one the font was resolved to: a machine
+        // without an Arial-metric font draws the forms' Arial wider.
+        QVERIFY2(
+            showsWholeText(field),
+            qPrintable(
+                QStringLiteral("band %1: %2 in %3").arg(k + 1).arg(field->text(), QFontInfo(field->font()).family())));
     }
     QVERIFY(fiveDigits >= 4); // 10000, 12500, 16000 and 20000 by default
     QCoreApplication::removeTranslator(&translator);
