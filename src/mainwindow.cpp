@@ -301,7 +301,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (box.clickedButton() == ok) {
         emit CommunicationWrite(makeAck(0x00), buildFrame(FrameType::SessionControl, 0x00));
         QCoreApplication::processEvents();
+        // From here on the program only ends: the processor's answer to the
+        // disconnect frame, a status or the watchdog would otherwise open a
+        // message of their own after the window has gone, and the process
+        // would wait for it to be dismissed.
+        exiting = true;
+        watchdog->stop();
+        disconnect(CommunicationThread::getInstance(), nullptr, this, nullptr);
         event->accept();
+        QCoreApplication::quit();
     } else {
         event->ignore();
     }
@@ -314,6 +322,8 @@ int MainWindow::currentTransport() const
 
 void MainWindow::message(const QString &title, const QString &text, int kind)
 {
+    if (exiting)
+        return;
     promptDialog->setMessage(title, text, kind);
     promptDialog->exec();
 }

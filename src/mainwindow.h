@@ -95,6 +95,8 @@ private:
     PromptDialog *promptDialog = nullptr;
 
     int watchdogMs = 6000;
+    // Set once the exit is confirmed: no message is shown any more.
+    bool exiting = false;
     // The state page requested next during a USB state read.
     int nextStatePage = 0;
 };

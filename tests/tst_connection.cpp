@@ -2,6 +2,7 @@
 // real protocol engine against the processor emulator, over TCP on 127.0.0.1
 // and over USB through the hidapi stand-in.
 #include "alldata.h"
+#include "appquit.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
 #include "curveprobe.h"
@@ -55,7 +56,7 @@ private slots:
     void reconnectAfterWatchdogStaysOpen();
     void networkOpenFailure();
     // Last: it shuts the engine down, as the program does at exit.
-    void exitWritesDisconnectFrame();
+    void exitSendsDisconnectFrameThenQuits();
 };
 
 void TestConnection::wifiReadsWholeState()
@@ -183,21 +184,30 @@ void TestConnection::networkOpenFailure()
     QVERIFY(w.findChild<QWidget *>("busyOverlay")->isHidden());
 }
 
-void TestConnection::exitWritesDisconnectFrame()
+void TestConnection::exitSendsDisconnectFrameThenQuits()
 {
     WindowLink link;
     pressConnect(link.window, WindowLink::Wifi);
     QVERIFY(link.answerer.waitForCount(1, 30000));
     link.emu.clearReceived();
 
-    // The exit question answered "确定", then what main() does after the
-    // event loop: the engine writes the disconnect frame before it closes.
+    // The exit question answered "确定": the window closes and the
+    // application leaves its loop, as main() runs it.
+    const int shown = link.answerer.seen.size();
     link.answerer.queue(QStringLiteral("确定"));
-    QVERIFY(link.window.close());
-    CommunicationThread::shutdown();
-    QVERIFY(!CommunicationThread::deviceConnected);
+    bool closed = false;
+    QVERIFY(quitsApplication([&] { closed = link.window.close(); }));
+    QVERIFY(closed);
+    QCOMPARE(link.answerer.seen.size(), shown + 1);
+    // The disconnect frame goes out and the processor acknowledges it (00);
+    // nothing more is shown once the exit is confirmed.
     QVERIFY(link.emu.waitForReceived(1, 5000));
     QCOMPARE(link.emu.received().first(), hex("F0758F03FF00FF"));
+    QTest::qWait(2000);
+    QCOMPARE(link.answerer.seen.size(), shown + 1);
+    // What main() does after the loop: the link is closed.
+    CommunicationThread::shutdown();
+    QVERIFY(!CommunicationThread::deviceConnected);
 }
 
 QTEST_MAIN(TestConnection)

@@ -2,6 +2,7 @@
 // question, moving, minimising and maximising, bringing it to the front, and
 // the busy overlay.
 #include "alldata.h"
+#include "appquit.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
 #include "delayview.h"
@@ -261,7 +262,9 @@ void TestMainWindow::exitQuestion()
     DialogAnswerer answerer;
     answerer.queue(answer);
 
-    const bool closed = w.close();
+    // Run as main() runs the program: "确定" also ends the application's loop.
+    bool closed = false;
+    QCOMPARE(quitsApplication([&] { closed = w.close(); }, closes ? 30000 : 1000), closes);
 
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].className, QStringLiteral("QMessageBox"));
