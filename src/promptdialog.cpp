@@ -84,4 +84,11 @@ void PromptDialog::setMessage(QString title, QString text, int kind)
     default:
         break;
     }
+
+    // The form's button box is narrower than its buttons need in some
+    // languages (the English "CANCEL" with its icon): it grows to the left,
+    // keeping its right edge; the buttons stay at its right end.
+    QRect box = ui->buttonBox->geometry();
+    box.setLeft(box.right() + 1 - qMax(box.width(), ui->buttonBox->sizeHint().width()));
+    ui->buttonBox->setGeometry(box);
 }

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
@@ -79,6 +80,30 @@ int channelBands()
     return qBound(0, current().BandCount, BandRows);
 }
 
+// Keeps the group header's left margin at the header column's width, so that
+// the group labels start where band 1 starts and each lies over its bands.
+class HeaderIndent : public QObject
+{
+public:
+    HeaderIndent(QWidget *column, QLayout *header)
+        : QObject(column)
+        , column(column)
+        , header(header)
+    {
+        column->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == column && event->type() == QEvent::Resize)
+            header->setContentsMargins(column->width(), 0, 0, 0);
+        return false;
+    }
+
+private:
+    QWidget *column;
+    QLayout *header;
+};
+
 } // namespace
 
 View_GQF::View_GQF(CTouchViewPEQ *curve, QWidget *parent)
@@ -89,6 +114,7 @@ View_GQF::View_GQF(CTouchViewPEQ *curve, QWidget *parent)
     highlightedBand = -1;
     ui->setupUi(this);
     ui->scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(ScrollBarStyle));
+    new HeaderIndent(ui->widget_9, ui->horizontalLayout);
 
     // One validator for all 93 fields, in the C locale: "4.3" is the one decimal form.
     QDoubleValidator *validator = makeDoubleValidator(-99999, 99999, 1, this);

@@ -3,6 +3,7 @@
 // processor emulator answering (and over TCP for the refusals).
 #include "alldata.h"
 #include "communicationthread.h"
+#include "contrast.h"
 #include "dialoganswerer.h"
 #include "filedialogstub.h"
 #include "mainwindow.h"
@@ -171,6 +172,8 @@ private slots:
     void cleanupTestCase() { CommunicationThread::shutdown(); }
 
     void chooseFile();
+    void progressTextStandsOut_data();
+    void progressTextStandsOut();
     void repliesOutsideTransfer();
     void refusals_data();
     void refusals();
@@ -218,6 +221,50 @@ void TestFirmware::chooseFile()
     d.upgrade->hide();
     d.upgrade->show();
     QCOMPARE(d.progress()->value(), 0);
+}
+
+void TestFirmware::progressTextStandsOut_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("sending"); // the dialog disabled, as while a transfer runs
+    // The text on the bar alone, on the bar and its fill, on the fill alone.
+    for (int percent : {0, 50, 100}) {
+        QTest::addRow("%d%%", percent) << percent << false;
+        QTest::addRow("%d%%, sending", percent) << percent << true;
+    }
+}
+
+// The progress text as drawn, inside the bar's frame: every text pixel is
+// found against the bar drawn without its text, and on each background it
+// lies on, its strongest pixel (a fully covered one) stands out at 4.5:1.
+void TestFirmware::progressTextStandsOut()
+{
+    QFETCH(int, percent);
+    QFETCH(bool, sending);
+    Upgrade upgrade;
+    upgrade.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&upgrade));
+    upgrade.updataStaus(percent);
+    upgrade.setEnabled(!sending);
+    QProgressBar *bar = upgrade.findChild<QProgressBar *>("progressBar");
+    QCOMPARE(bar->text(), QStringLiteral("%1%").arg(percent));
+
+    const QImage drawn = bar->grab().toImage();
+    bar->setTextVisible(false);
+    const QImage plain = bar->grab().toImage();
+    QCOMPARE(drawn.size(), plain.size());
+    QHash<QRgb, double> strongest; // background colour -> the text's best contrast on it
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb text = drawn.pixel(x, y) | 0xFF000000u;
+            const QRgb background = plain.pixel(x, y) | 0xFF000000u;
+            if (text != background)
+                strongest[background] = std::max(strongest.value(background), contrastRatio(text, background));
+        }
+    QVERIFY(!strongest.isEmpty());
+    for (auto it = strongest.cbegin(); it != strongest.cend(); ++it)
+        QVERIFY2(it.value() >= 4.5,
+                 qPrintable(QStringLiteral("%1:1 on %2").arg(it.value(), 0, 'f', 2).arg(QColor(it.key()).name())));
 }
 
 void TestFirmware::repliesOutsideTransfer()

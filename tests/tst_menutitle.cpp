@@ -2,6 +2,7 @@
 // the menus and their rebuild on a language change, the language switch.
 #include "alldata.h"
 #include "communicationthread.h"
+#include "contrast.h"
 #include "dialoganswerer.h"
 #include "filedialogs.h"
 #include "filedialogstub.h"
@@ -34,7 +35,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 
 #include <sched.h>
@@ -186,15 +186,6 @@ private:
     bool mounted = false;
 };
 
-double luminance(QRgb c)
-{
-    auto linear = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
-}
-
 // The contrast between the colour that fills most of an area (its
 // background) and the colour furthest from it (its text), as drawn.
 double contrastIn(const QImage &image)
@@ -210,12 +201,9 @@ double contrastIn(const QImage &image)
             most = it.value();
             background = it.key();
         }
-    const double lb = luminance(background);
     double best = 1.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const double lc = luminance(it.key());
-        best = std::max(best, (std::max(lb, lc) + 0.05) / (std::min(lb, lc) + 0.05));
-    }
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrastRatio(background, it.key()));
     return best;
 }
 

@@ -4,8 +4,11 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTranslator>
 #include <QtTest>
 
@@ -19,6 +22,37 @@ QString picture(PromptDialog &d)
 const QString ErrorPicture = QStringLiteral("border-image: url(:/File/img/error1.png);");
 const QString DevicesPicture = QStringLiteral("border-image: url(:/File/img/devices1.png);");
 
+// The application's style with icons on the dialog buttons, as desktop
+// platforms give them (the offscreen platform gives none); the style before
+// it comes back when this goes.
+struct ButtonIcons
+{
+    struct Style : QProxyStyle
+    {
+        using QProxyStyle::QProxyStyle;
+        int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                      QStyleHintReturn *data) const override
+        {
+            if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+                return 1;
+            return QProxyStyle::styleHint(hint, option, widget, data);
+        }
+    };
+    const QString before = QApplication::style()->objectName();
+    const bool on;
+    explicit ButtonIcons(bool on)
+        : on(on)
+    {
+        if (on)
+            QApplication::setStyle(new Style(QStyleFactory::create(before)));
+    }
+    ~ButtonIcons()
+    {
+        if (on)
+            QApplication::setStyle(before);
+    }
+};
+
 } // namespace
 
 class TestPromptDialog : public QObject
@@ -31,6 +65,8 @@ private slots:
     void kinds();
     void unknownKindChangesOnlyTexts();
     void buttonTextsFollowTheLanguage();
+    void buttonsHoldTextAndIcon_data();
+    void buttonsHoldTextAndIcon();
 };
 
 void TestPromptDialog::construction_data()
@@ -152,6 +188,73 @@ void TestPromptDialog::buttonTextsFollowTheLanguage()
     d.setMessage(QStringLiteral("错误"), QStringLiteral("请连接到设备"), 2);
     QCOMPARE(box->button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
     QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+}
+
+void TestPromptDialog::buttonsHoldTextAndIcon_data()
+{
+    QTest::addColumn<QString>("catalogue"); // empty: the Chinese source texts
+    QTest::addColumn<bool>("icons");
+    QTest::addColumn<QStringList>("texts");
+    const QString english = QStringLiteral(":/translations/en.qm");
+    const QStringList chinese{"确定", "取消"};
+    QTest::newRow("Chinese") << QString() << false << chinese;
+    QTest::newRow("Chinese, icons") << QString() << true << chinese;
+    QTest::newRow("English") << english << false << QStringList{"OK", "CANCEL"};
+    QTest::newRow("English, icons") << english << true << QStringList{"OK", "CANCEL"};
+}
+
+// The factory-reset question as shown: every button is at least as wide as
+// its text (in the button's own font) and icon need, inside the grey box.
+void TestPromptDialog::buttonsHoldTextAndIcon()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(bool, icons);
+    QFETCH(QStringList, texts);
+
+    ButtonIcons style(icons);
+    PromptDialog d(QStringLiteral("标题"), QStringLiteral("错误文本"), 1);
+    // The language is switched before the message, as in the program (the
+    // button box puts Qt's own texts back on every language change), and
+    // stays until the end.
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        QVERIFY(translator.load(catalogue));
+        QCoreApplication::installTranslator(&translator);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+    d.setMessage(QLabel::tr("恢复出厂设置！"), QLabel::tr("是否恢复出厂设置？"), 2);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+
+    auto *box = d.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    const QRect grey = d.findChild<QWidget *>(QStringLiteral("verticalWidget"))->geometry();
+    QStringList shown;
+    for (QAbstractButton *button : box->buttons()) {
+        auto *b = static_cast<QPushButton *>(button);
+        if (!b->isVisible())
+            continue;
+        shown << b->text();
+        QCOMPARE(b->icon().isNull(), !icons);
+        // As the style lays out a button's label: the icon, 4 px, the text,
+        // centred in the button's contents.
+        int need = QFontMetrics(b->font()).horizontalAdvance(b->text());
+        if (!b->icon().isNull())
+            need += b->iconSize().width() + 4;
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        option.icon = b->icon();
+        option.iconSize = b->iconSize();
+        if (b->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b).width();
+        QVERIFY2(room >= need, qPrintable(QStringLiteral("%1: %2 px for %3 px").arg(b->text()).arg(room).arg(need)));
+        const QRect at(b->mapTo(&d, QPoint(0, 0)), b->size());
+        QVERIFY2(grey.contains(at), qPrintable(b->text()));
+    }
+    shown.sort();
+    texts.sort();
+    QCOMPARE(shown, texts);
 }
 
 QTEST_MAIN(TestPromptDialog)

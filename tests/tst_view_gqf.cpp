@@ -173,6 +173,8 @@ private slots:
     void refreshAndUpdataview();
     void eqMode_data();
     void eqMode();
+    void groupLabelsOverTheirBands_data();
+    void groupLabelsOverTheirBands();
     void editsReachTheProcessor();
 };
 
@@ -837,6 +839,64 @@ void TestViewGqf::eqMode()
         QVERIFY(b.box(k)->isEnabled());
     }
     QCOMPARE(b.writes.count(), 0);
+}
+
+void TestViewGqf::groupLabelsOverTheirBands_data()
+{
+    QTest::addColumn<QString>("catalogue"); // empty: the Chinese source texts
+    QTest::addColumn<int>("width");
+    const QString english = QStringLiteral(":/translations/en.qm");
+    QTest::newRow("Chinese") << QString() << 1043;
+    QTest::newRow("English") << english << 1043;
+    QTest::newRow("English, wide") << english << 1600;
+    QTest::newRow("Chinese, narrower than its columns") << QString() << 600;
+}
+
+// In graphic mode on CH1, as laid out: each group label's left and right
+// edges lie within half a band of the edges of its first and last band's
+// column.
+void TestViewGqf::groupLabelsOverTheirBands()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(int, width);
+    Bands b;
+    QTranslator translator;
+    if (!catalogue.isEmpty()) {
+        QVERIFY(translator.load(catalogue));
+        QCoreApplication::installTranslator(&translator);
+    }
+    b.view.retranslate();
+    AllData::EqModeValue = 2;
+    b.view.EqMode();
+    b.view.resize(width, b.view.height());
+
+    const QList<int> lastBands = {6, 10, 14, 21, 26, 29, 31};
+    auto misplaced = [&] {
+        QStringList out;
+        int first = 1;
+        for (int i = 0; i < lastBands.size(); ++i) {
+            const QLabel *label = b.get<QLabel>(QStringLiteral("label_%1").arg(i + 1));
+            const QLabel *start = b.title(first - 1);
+            const QLabel *end = b.title(lastBands[i] - 1);
+            const int left = label->mapTo(&b.view, QPoint(0, 0)).x();
+            const int right = left + label->width();
+            const int bandsLeft = start->mapTo(&b.view, QPoint(0, 0)).x();
+            const int bandsRight = end->mapTo(&b.view, QPoint(end->width(), 0)).x();
+            if (!label->isVisible() || 2 * qAbs(left - bandsLeft) > start->width() ||
+                2 * qAbs(right - bandsRight) > end->width())
+                out << QStringLiteral("%1 at %2..%3 over bands %4..%5 at %6..%7")
+                           .arg(label->text())
+                           .arg(left)
+                           .arg(right)
+                           .arg(first)
+                           .arg(lastBands[i])
+                           .arg(bandsLeft)
+                           .arg(bandsRight);
+            first = lastBands[i] + 1;
+        }
+        return out.join(QStringLiteral("; "));
+    };
+    QTRY_COMPARE(misplaced(), QString());
 }
 
 // Over Wi-Fi through the emulator: entries, a long slider drag, a step, a
