@@ -1,7 +1,9 @@
 // The one-mode and whole-device parameter file imports on arbitrary file
-// content: the title bar reads the file the (stand-in) file dialog names,
-// loads and refreshes, and the download runs to its end, each chunk answered
-// at once. Every frame sent must be a well-formed frame of at most 64 bytes.
+// content: the title bar reads the file the (stand-in) file dialog names and
+// refuses it unless its size, record markers and values are right; a file it
+// takes is loaded and refreshed, and the download runs to its end, each chunk
+// answered at once. Every frame sent must be a well-formed frame of at most
+// 64 bytes.
 //
 // Input: one selector byte (even: a .kv import, odd: a .allkv import), then
 // the file's content.

@@ -473,7 +473,9 @@ void MenuTitle::LoadPC()
         return;
     AllData::ImportData = readAtMost(name, ModeBlobSize + 1);
     qCDebug(lcTitle) << "[menutitle] mode file" << name << "read" << AllData::ImportData.size();
-    if (AllData::ImportData.size() != ModeBlobSize) {
+    // A file is outside input: a wrong size or one value out of range refuses
+    // it before the model changes or anything is sent.
+    if (AllData::ImportData.size() != ModeBlobSize || !modeValuesInRange(AllData::ImportData)) {
         AllData::ImportData.clear();
         showMessage(QLabel::tr("错误！"), QLabel::tr("数据出错"), 0);
         return;
@@ -497,12 +499,13 @@ void MenuTitle::LoadAllPC()
     AllData::ImportData = readAtMost(name, DeviceFileSize + 1);
     qCDebug(lcTitle) << "[menutitle] whole-device file" << name << "read" << AllData::ImportData.size();
 
-    // The whole file is checked before anything starts: its size and a
-    // marker at the head of every record. The records are read from those
-    // places, so a mode holding the marker's bytes shifts nothing.
+    // The whole file is checked before anything starts: its size, a marker
+    // at the head of every record and every value of every mode in its range.
+    // The records are read from those places.
     bool valid = AllData::ImportData.size() == DeviceFileSize;
     for (int k = 0; valid && k < AllData::ModeCount; ++k)
-        valid = AllData::ImportData.mid(k * RecordSize, fileRecordMarker.size()) == fileRecordMarker;
+        valid = AllData::ImportData.mid(k * RecordSize, fileRecordMarker.size()) == fileRecordMarker &&
+                modeValuesInRange(AllData::ImportData.mid(k * RecordSize + 4, ModeBlobSize));
     if (!valid) {
         AllData::ImportData.clear();
         showMessage(QLabel::tr("错误！"), QLabel::tr("数据出错"), 0);

@@ -406,10 +406,16 @@ void TestDispatcher::recallWhole_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("kind");
-    QTest::newRow("F7") << false << true << QStringLiteral("完成！") << QStringLiteral("模式调用完成！") << 1;
-    QTest::newRow("F7 short") << false << false << QStringLiteral("错误！") << QStringLiteral("数据出错") << 0;
-    QTest::newRow("FA page 20") << true << true << QStringLiteral("完成！") << QStringLiteral("模式调用完成！") << 1;
-    QTest::newRow("FA page 20 short") << true << false << QStringLiteral("错误！") << QStringLiteral("数据出错") << 0;
+    QTest::addColumn<int>("volume"); // CH3's volume in the reply
+    QTest::newRow("F7") << false << true << QStringLiteral("完成！") << QStringLiteral("模式调用完成！") << 1 << 77;
+    QTest::newRow("F7 short") << false << false << QStringLiteral("错误！") << QStringLiteral("数据出错") << 0 << 77;
+    QTest::newRow("FA page 20") << true << true << QStringLiteral("完成！") << QStringLiteral("模式调用完成！") << 1
+                                << 77;
+    QTest::newRow("FA page 20 short") << true << false << QStringLiteral("错误！") << QStringLiteral("数据出错") << 0
+                                      << 77;
+    // The processor's replies are loaded as they come, unlike a file.
+    QTest::newRow("F7, a volume out of range")
+        << false << true << QStringLiteral("完成！") << QStringLiteral("模式调用完成！") << 1 << 177;
 }
 
 void TestDispatcher::recallWhole()
@@ -419,8 +425,9 @@ void TestDispatcher::recallWhole()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(int, kind);
+    QFETCH(int, volume);
     Window w(Usb);
-    AllData::ChOUT[2].Volume = 77;
+    AllData::ChOUT[2].Volume = volume;
     QByteArray mode = serializeMode();
     AllData::ChOUT[2].Volume = 10;
     if (!complete)
@@ -442,7 +449,7 @@ void TestDispatcher::recallWhole()
     QCOMPARE(answerer.seen[0].title, title);
     QCOMPARE(answerer.seen[0].text, text);
     QCOMPARE(lastKind(w), kind);
-    QCOMPARE(AllData::ChOUT[2].Volume, complete ? 77 : 10);
+    QCOMPARE(AllData::ChOUT[2].Volume, complete ? volume : 10);
 }
 
 void TestDispatcher::importChunks_data()

@@ -1,5 +1,6 @@
 // The title bar: window handling, transport choice, connect and disconnect,
-// the menus and their rebuild on a language change, the language switch.
+// the menus and their rebuild on a language change, the language switch, the
+// parameter files' saving and the values an imported file may hold.
 #include "alldata.h"
 #include "communicationthread.h"
 #include "contrast.h"
@@ -9,6 +10,7 @@
 #include "menutitle.h"
 #include "modelreset.h"
 #include "routesetting.h"
+#include "samplestate.h"
 #include "upgrade.h"
 #include "view_gate.h"
 #include "windowlink.h"
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
@@ -266,6 +269,87 @@ FileDialogSeen showFileDialog(bool save, QWidget *parent, const QString &dir)
     return seen;
 }
 
+// Sets one value of the model: a field of channel ch (band fields in `band`)
+// or, for "CrossoverMode", the crossover mode.
+void setField(const QString &field, int ch, int band, int value)
+{
+    using Setter = void (*)(ChannelRecord &, int, int);
+    static const QHash<QString, Setter> setters = {
+        {"Mute", [](ChannelRecord &r, int, int v) { r.Mute = v; }},
+        {"Volume", [](ChannelRecord &r, int, int v) { r.Volume = v; }},
+        {"LCutFreq", [](ChannelRecord &r, int, int v) { r.LCutFreq = v; }},
+        {"LCutType", [](ChannelRecord &r, int, int v) { r.LCutType = uint8_t(v); }},
+        {"LCutSlope", [](ChannelRecord &r, int, int v) { r.LCutSlope = uint8_t(v); }},
+        {"HCutSlope", [](ChannelRecord &r, int, int v) { r.HCutSlope = uint8_t(v); }},
+        {"HCutFreq", [](ChannelRecord &r, int, int v) { r.HCutFreq = v; }},
+        {"HCutType", [](ChannelRecord &r, int, int v) { r.HCutType = uint8_t(v); }},
+        {"EqByPassFlag", [](ChannelRecord &r, int, int v) { r.EqByPassFlag = uint8_t(v); }},
+        {"BandGain", [](ChannelRecord &r, int b, int v) { r.BandGain[b] = uint8_t(v); }},
+        {"BandQ", [](ChannelRecord &r, int b, int v) { r.BandQ[b] = uint8_t(v); }},
+        {"BandPass", [](ChannelRecord &r, int b, int v) { r.BandPass[b] = uint8_t(v); }},
+        {"BandFreq", [](ChannelRecord &r, int b, int v) { r.BandFreq[b] = v; }},
+        {"Phase", [](ChannelRecord &r, int, int v) { r.Phase = v; }},
+        {"Delay", [](ChannelRecord &r, int, int v) { r.Delay = v; }},
+        {"CrossoverMode", [](ChannelRecord &, int, int v) { AllData::CrossoverMode = v; }},
+    };
+    const Setter set = setters.value(field);
+    QVERIFY2(set, qPrintable("no field " + field));
+    set(AllData::ChOUT[ch], band, value);
+}
+
+// A mode as the export writes it: `base` with one value changed.
+QByteArray modeWith(const QByteArray &base, const QString &field, int ch, int band, int value)
+{
+    loadMode(base);
+    setField(field, ch, band, value);
+    const QByteArray mode = serializeMode();
+    resetModel();
+    setModelDefaults();
+    return mode;
+}
+
+// The export of a model whose every value stands at the bottom, or the top,
+// of its range.
+QByteArray modeAtEdge(bool top)
+{
+    resetModel();
+    setModelDefaults();
+    for (int ch = 0; ch < AllData::ChannelCount; ++ch) {
+        const auto edge = [&](const char *field, int low, int high, int band = 0) {
+            setField(field, ch, band, top ? high : low);
+        };
+        for (const char *onOff : {"Mute", "EqByPassFlag", "Phase"})
+            edge(onOff, 0, 127);
+        edge("Volume", 0, 80);
+        edge("Delay", 0, 960);
+        for (const char *freq : {"LCutFreq", "HCutFreq"})
+            edge(freq, 0, 2855);
+        for (const char *type : {"LCutType", "HCutType"})
+            edge(type, 1, 3);
+        for (const char *slope : {"LCutSlope", "HCutSlope"})
+            edge(slope, 0, 4);
+        for (int b = 0; b < AllData::ChOUT[ch].BandCount; ++b) {
+            edge("BandGain", 0, 240, b);
+            edge("BandQ", 3, 150, b);
+            edge("BandPass", 0, 127, b);
+            edge("BandFreq", 0, 2855, b);
+        }
+    }
+    AllData::CrossoverMode = top ? 1 : 0;
+    const QByteArray mode = serializeMode();
+    resetModel();
+    setModelDefaults();
+    return mode;
+}
+
+QByteArray randomBytes(QRandomGenerator &random, int size)
+{
+    QByteArray bytes(size, 0);
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
 } // namespace
 
 class TestMenuTitle : public QObject
@@ -308,6 +392,8 @@ private slots:
     void failedSaveKeepsOlderFile();
     void wholeDeviceFileNeedsWholeModes_data();
     void wholeDeviceFileNeedsWholeModes();
+    void importChecksEveryValue_data();
+    void importChecksEveryValue();
     void fileDialogFolders_data();
     void fileDialogFolders();
     void fileDialogLook_data();
@@ -1092,6 +1178,112 @@ void TestMenuTitle::wholeDeviceFileNeedsWholeModes()
     QCOMPARE(readFile(dir.filePath("modes.allkv")), expected);
     QCOMPARE(hides.size(), 1);
     QCOMPARE(AllData::CurrentMode, 0);
+}
+
+void TestMenuTitle::importChecksEveryValue_data()
+{
+    QTest::addColumn<bool>("whole"); // the whole-device file, else the one-mode file
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("accepted");
+
+    // One value just outside its range; band fields in the channel's last
+    // band unless `band` says otherwise.
+    struct Case
+    {
+        const char *field;
+        int ch;
+        int value;
+        int band;
+    };
+    const Case outOfRange[] = {
+        {"Mute", 0, 1, -1},          {"Mute", 7, 128, -1},       {"Volume", 1, 81, -1},   {"LCutFreq", 2, 2856, -1},
+        {"LCutType", 3, 0, -1},      {"LCutType", 4, 4, -1},     {"LCutSlope", 5, 5, -1}, {"HCutSlope", 6, 5, -1},
+        {"HCutFreq", 7, 2856, -1},   {"HCutType", 0, 0, -1},     {"HCutType", 1, 4, -1},  {"EqByPassFlag", 1, 126, -1},
+        {"BandGain", 7, 241, -1},    {"BandQ", 6, 2, -1},        {"BandQ", 0, 151, 0},    {"BandPass", 2, 1, -1},
+        {"BandFreq", 5, 2856, -1},   {"BandFreq", 6, 0xFFFF, 3}, {"Phase", 3, 128, -1},   {"Delay", 4, 961, -1},
+        {"CrossoverMode", 0, 2, -1},
+    };
+    const QList<QByteArray> modes = distinctModes();
+    int i = 0;
+    for (const Case &c : outOfRange) {
+        const int k = i++ % AllData::ModeCount;
+        const int band = c.band >= 0 ? c.band : AllData::ChOUT[c.ch].BandCount - 1;
+        const QByteArray bad = modeWith(modes[k], c.field, c.ch, band, c.value);
+        const QString field = c.field;
+        const QString where = field == "CrossoverMode"   ? QString()
+                              : field.startsWith("Band") ? QString(" CH%1 band %2").arg(c.ch + 1).arg(band + 1)
+                                                         : QString(" CH%1").arg(c.ch + 1);
+        const QString what = QString("%1%2 %3").arg(field, where).arg(c.value);
+        QTest::newRow(qPrintable(".kv " + what)) << false << bad << false;
+        QList<QByteArray> inFile = modes;
+        inFile[k] = bad;
+        QTest::newRow(qPrintable(QString(".allkv mode %1 ").arg(k + 1) + what)) << true << deviceFile(inFile) << false;
+    }
+
+    QRandomGenerator random(1193);
+    QTest::newRow(".kv random") << false << randomBytes(random, ModeBlobSize) << false;
+    QList<QByteArray> randomModes;
+    for (int k = 0; k < AllData::ModeCount; ++k)
+        randomModes << randomBytes(random, ModeBlobSize);
+    QTest::newRow(".allkv random modes, markers in place") << true << deviceFile(randomModes) << false;
+
+    // Exports of the model at the edges of every range import.
+    const QByteArray bottom = modeAtEdge(false);
+    const QByteArray top = modeAtEdge(true);
+    QTest::newRow(".kv every value at its bottom") << false << bottom << true;
+    QTest::newRow(".kv every value at its top") << false << top << true;
+    QTest::newRow(".allkv edges") << true << deviceFile({top, bottom, top, bottom, top, bottom}) << true;
+}
+
+// A file is outside input: one value out of range refuses it as a wrong size
+// is refused, before the model, the modes or the processor see any of it.
+void TestMenuTitle::importChecksEveryValue()
+{
+    QFETCH(bool, whole);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = dir.filePath(whole ? "in.allkv" : "in.kv");
+    QVERIFY(writeFile(name, file));
+
+    CommunicationThread::deviceConnected = true;
+    // Only the frames are looked at; none reaches the engine.
+    QObject::disconnect(host->title, SIGNAL(CommunicationWrite(QByteArray, QByteArray)), nullptr, nullptr);
+    QSignalSpy writes(host->title, &MenuTitle::CommunicationWrite);
+    QSignalSpy busy(host->title, &MenuTitle::setdisable);
+    QSignalSpy refreshes(host->title, &MenuTitle::refreshData);
+    const QByteArray model = serializeMode();
+    AllData::CurrentMode = 2;
+    for (QByteArray &m : AllData::ModeData)
+        m = "kept";
+    FileDialogStub files;
+    files.queue(name);
+    DialogAnswerer answerer;
+
+    if (whole)
+        host->title->LoadAllPC();
+    else
+        host->title->LoadPC();
+
+    if (accepted) {
+        QCOMPARE(answerer.seen.size(), 0);
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(busy.size(), 1);
+        QCOMPARE(serializeMode(), whole ? file.mid(4, ModeBlobSize) : file);
+        return;
+    }
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.last().title, QString("错误！"));
+    QCOMPARE(answerer.seen.last().text, QString("数据出错"));
+    QCOMPARE(writes.size(), 0);
+    QCOMPARE(busy.size(), 0);
+    QCOMPARE(refreshes.size(), 0);
+    QCOMPARE(serializeMode(), model);
+    QCOMPARE(AllData::CurrentMode, 2);
+    for (const QByteArray &m : AllData::ModeData)
+        QCOMPARE(m, QByteArray("kept"));
+    QVERIFY(AllData::ImportData.isEmpty());
 }
 
 void TestMenuTitle::fileDialogFolders_data()

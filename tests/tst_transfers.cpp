@@ -383,6 +383,11 @@ void TestTransfers::refusedFiles_data()
     QByteArray late = whole;
     late.replace(5 * RecordSize, 4, hex("00F0FAFF"));
     QTest::newRow(".allkv last marker late") << "整机导入" << late << QString();
+    // Sizes and markers right, values out of range.
+    QTest::newRow(".kv every byte FF") << "导入" << QByteArray(ModeBlobSize, '\xFF') << QString();
+    QList<QByteArray> marked = distinctModes();
+    marked[0].replace(100, 3, hex("F0FAFF"));
+    QTest::newRow(".allkv a mode holding the marker") << "整机导入" << deviceFile(marked) << QString();
 }
 
 void TestTransfers::refusedFiles()
@@ -495,29 +500,19 @@ void TestTransfers::writeFailures()
     QCOMPARE(AllData::CurrentMode, 0);
 }
 
-// A mode file of bytes FF, and a whole-device file whose first mode holds the
-// record marker's bytes and whose index bytes run backwards.
+// A whole-device file whose index bytes run backwards: the records go to the
+// modes in the order they stand.
 void TestTransfers::oddFilesLoad()
 {
     Rig rig;
     QVERIFY(rig.connectOver(Wifi));
 
-    const QByteArray ff(ModeBlobSize, '\xFF');
-    writeFile(rig.path("ff.kv"), ff);
-    rig.files.queue(rig.path("ff.kv"));
-    QVERIFY(rig.run("toolButton_scene", {"导入"}));
-    CHECK_MESSAGE(rig, "完成！", "数据下载完成");
-    QCOMPARE(AllData::ChOUT[0].Volume, 255);
-    QCOMPARE(AllData::ChOUT[7].Delay, 0xFFFF);
-    QCOMPARE(rig.emu.state().left(ModeBlobSize), ff);
-
-    QList<QByteArray> modes = distinctModes();
-    modes[0].replace(100, 3, hex("F0FAFF"));
+    const QList<QByteArray> modes = distinctModes();
     QByteArray file = deviceFile(modes);
     for (int k = 0; k < 6; ++k)
         file[k * RecordSize + 3] = char(5 - k);
-    writeFile(rig.path("marked.allkv"), file);
-    rig.files.queue(rig.path("marked.allkv"));
+    writeFile(rig.path("backwards.allkv"), file);
+    rig.files.queue(rig.path("backwards.allkv"));
     QVERIFY(rig.run("toolButton_setting", {"整机导入"}));
     CHECK_MESSAGE(rig, "完成！", "整机模式导入完成");
     for (int k = 0; k < 6; ++k)

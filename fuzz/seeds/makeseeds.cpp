@@ -230,25 +230,14 @@ void parserSeeds()
     }
 }
 
-// File imports: a valid .kv and .allkv, and one whose first blob holds the
-// record marker.
+// File imports: valid .kv and .allkv files, every value in its range, so
+// each is taken and its download runs to the end.
 void fileSeeds()
 {
     fuzzResetModel();
-    const QByteArray mode = serializeMode();
-    writeSeed("files", "kv-default", QByteArray(1, '\0') + mode);
-    ProcessorEmulator emu;
-    QByteArray all;
-    for (int k = 0; k < AllData::ModeCount; ++k) {
-        QByteArray blob = k == 0 ? mode : emu.mode(k);
-        if (k == 1)
-            blob.replace(100, 3, QByteArray::fromHex("F0FAFF"));
-        all += QByteArray::fromHex("F0FAFF") + QByteArray(1, char(k)) + blob;
-    }
-    writeSeed("files", "allkv-modes", QByteArray(1, '\1') + all);
-    fuzzResetModel();
-    sampleState();
-    writeSeed("files", "kv-sample", QByteArray(1, '\0') + serializeMode());
+    writeSeed("files", "kv-default", QByteArray(1, '\0') + serializeMode());
+    writeSeed("files", "kv-sample", QByteArray(1, '\0') + sampleState().left(ModeBlobSize));
+    writeSeed("files", "allkv-modes", QByteArray(1, '\1') + deviceFile(distinctModes()));
 }
 
 } // namespace

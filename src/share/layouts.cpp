@@ -1,5 +1,8 @@
 #include "alldata.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 int partSize(int bandCount)
@@ -37,9 +40,11 @@ private:
     int pos = 0;
 };
 
-void readChannels(Reader &in)
+// Reads the eight channel parts and the crossover mode into `records` and
+// `crossoverMode`, with the band counts the records hold.
+void readChannels(Reader &in, ChannelRecord (&records)[AllData::ChannelCount], int &crossoverMode)
 {
-    for (ChannelRecord &r : AllData::ChOUT) {
+    for (ChannelRecord &r : records) {
         const int n = bandCountOf(r);
         r.Volume = in.byte();
         r.Mute = in.byte();
@@ -61,7 +66,52 @@ void readChannels(Reader &in)
         r.Phase = in.byte();
         r.Delay = in.word();
     }
-    AllData::CrossoverMode = in.byte();
+    crossoverMode = in.byte();
+}
+
+// The ranges the editors keep.
+constexpr int TopVolume = 80;
+constexpr int TopFreqCode = 2855; // 20000 Hz
+constexpr int TopGainByte = 240;  // +12 dB
+constexpr int BottomQByte = 3;    // Q 0.3
+constexpr int TopQByte = 150;     // Q 15
+constexpr int TopDelayStep = 960;
+
+bool within(int value, int bottom, int top)
+{
+    return value >= bottom && value <= top;
+}
+
+bool isOnOff(int value)
+{
+    return value == 0 || value == 127;
+}
+
+bool isFilterType(int value)
+{
+    return within(value, 1, 3);
+}
+
+bool isFilterSlope(int value)
+{
+    return within(value, 0, 4);
+}
+
+bool channelInRange(const ChannelRecord &r)
+{
+    if (!isOnOff(r.Mute) || !within(r.Volume, 0, TopVolume) || !isOnOff(r.EqByPassFlag) || !isOnOff(r.Phase) ||
+        !within(r.Delay, 0, TopDelayStep))
+        return false;
+    if (!within(r.LCutFreq, 0, TopFreqCode) || !isFilterType(r.LCutType) || !isFilterSlope(r.LCutSlope))
+        return false;
+    if (!within(r.HCutFreq, 0, TopFreqCode) || !isFilterType(r.HCutType) || !isFilterSlope(r.HCutSlope))
+        return false;
+    for (int b = 0; b < bandCountOf(r); ++b) {
+        if (!within(r.BandGain[b], 0, TopGainByte) || !within(r.BandQ[b], BottomQByte, TopQByte) ||
+            !isOnOff(r.BandPass[b]) || !within(r.BandFreq[b], 0, TopFreqCode))
+            return false;
+    }
+    return true;
 }
 
 int modeSize()
@@ -109,8 +159,21 @@ bool loadMode(QByteArray blob)
     if (blob.size() < modeSize())
         return false;
     Reader in(blob);
-    readChannels(in);
+    readChannels(in, AllData::ChOUT, AllData::CrossoverMode);
     return true;
+}
+
+bool modeValuesInRange(const QByteArray &blob)
+{
+    if (blob.size() < modeSize())
+        return false;
+    // Read into a copy of the records, which keeps the model's band counts.
+    ChannelRecord records[AllData::ChannelCount];
+    std::copy(std::begin(AllData::ChOUT), std::end(AllData::ChOUT), std::begin(records));
+    int crossoverMode = 0;
+    Reader in(blob);
+    readChannels(in, records, crossoverMode);
+    return within(crossoverMode, 0, 1) && std::all_of(std::begin(records), std::end(records), channelInRange);
 }
 
 bool loadState(QByteArray payload)
@@ -118,7 +181,7 @@ bool loadState(QByteArray payload)
     if (payload.size() < modeSize() + 18)
         return false;
     Reader in(payload);
-    readChannels(in);
+    readChannels(in, AllData::ChOUT, AllData::CrossoverMode);
     AllData::MainVol = in.byte();
     AllData::MainMute = in.byte();
     for (int &link : AllData::PairLink)
