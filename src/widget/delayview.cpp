@@ -57,6 +57,7 @@ DelayView::DelayView(QWidget *parent)
         edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         edit->setFont(font);
         edit->setValidator(validator);
+        keepInEffect(edit, this, [this, i] { return delayText(AllData::ChOUT[i].Delay); });
         edit->setStyleSheet(QStringLiteral("QLineEdit{border:0px solid rgb(50, 56, 63); background-color: rgba(50, "
                                            "55, 63,0);color:rgb(220,220,220)}"));
         connect(edit, &QLineEdit::editingFinished, this, [this, i] { EditFinish(i); });
