@@ -2,6 +2,7 @@
 #include "ui_view_channel.h"
 
 #include "alldata.h"
+#include "buttonwidth.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
 #include "itemdelegate.h"
@@ -349,8 +350,11 @@ void View_Channel::translateUI()
     static const char *const threeWay[8] = {"前左高频 CH1",   "前右高频 CH2",   "前左中频 CH3", "前右中频 CH4",
                                             "前左中低频 CH5", "前右中低频 CH6", "左超低 CH7",   "右超低 CH8"};
     static const char *const fullRange[8] = {"CH1", "CH2", "CH3", "CH4", "CH5", "CH6", "CH7", "CH8"};
-    for (int ch = 0; ch < AllData::ChannelCount; ++ch)
+    for (int ch = 0; ch < AllData::ChannelCount; ++ch) {
+        // A crossover-mode switch renames the channels and moves nothing.
+        reserveWidestText(channelButtons[ch], {trLabel(threeWay[ch]), trLabel(fullRange[ch])});
         channelButtons[ch]->setText(trLabel(AllData::CrossoverMode != 0 ? threeWay[ch] : fullRange[ch]));
+    }
 
     ui->label_Link_All_Link->setText(trLabel("整车联调："));
     static const char *const pairTexts[4] = {"CH1,CH2联调：", "CH3,CH4联调：", "CH5,CH6联调：", "CH7,CH8联调："};
