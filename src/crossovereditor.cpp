@@ -23,6 +23,7 @@ void CrossoverEditor::attach(const Widgets &widgets, QWidget *owner, Write write
     // C locale without group separators: "1,000" cannot finish an edit and
     // be read as 0.
     w.freq->setValidator(makeIntValidator(0, 20000, owner));
+    keepInEffect(w.freq, owner, [this] { return hzText(channel().*filter.freq); });
     applyStyledPopup(w.type, owner);
     applyStyledPopup(w.slope, owner);
 }

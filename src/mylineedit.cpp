@@ -1,11 +1,25 @@
 #include "mylineedit.h"
 
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWheelEvent>
 
 MyLineEdit::MyLineEdit(QWidget *parent)
     : QLineEdit(parent)
 {}
+
+int MyLineEdit::widthFor(const QString &text) const
+{
+    // As QLineEdit lays out its text: inside the style's contents rectangle
+    // less the text margins, 2 pixels in from either side, the text and the
+    // cursor after it.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    return width() - contents.width() + 2 * 2 + fontMetrics().horizontalAdvance(text) + 1;
+}
 
 void MyLineEdit::focusInEvent(QFocusEvent *event)
 {

@@ -14,6 +14,9 @@ class MyLineEdit : public QLineEdit
 public:
     explicit MyLineEdit(QWidget *parent = nullptr);
 
+    // The width at which the field shows `text` whole, not scrolled.
+    int widthFor(const QString &text) const;
+
 signals:
     void InSelected();
     void OutSelected();

@@ -5,11 +5,18 @@
 // the C locale with group separators refused, so exactly the text a
 // validator lets finish reads back as the number it shows: "4.3" is the one
 // decimal form, and neither "4,3" nor a grouped "1,000" can finish an edit.
+//
+// keepInEffect makes a field show the value in effect: whatever was typed,
+// once editing ends the field shows the value its editor holds.
 
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QLocale>
 #include <QString>
+
+#include <functional>
+
+class QLineEdit;
 
 // The locale every numeric entry is validated and read in.
 QLocale entryLocale();
@@ -21,5 +28,21 @@ QDoubleValidator *makeDoubleValidator(double bottom, double top, int decimals, Q
 // The text read in entryLocale(); 0 with *ok false when it is no number.
 int entryInt(const QString &text, bool *ok = nullptr);
 double entryDouble(const QString &text, bool *ok = nullptr);
+
+// Keeps `field` showing inEffect(), the text of the value it stands for as
+// its editor writes it (call it after setting one of the validators above):
+// - When editing ends (Return or Enter, or the focus leaving the field as
+//   QLineEdit counts it), after the field's own handling, so after an
+//   acceptable text has finished the edit and the editor has taken it, a text
+//   other than inEffect() is replaced by it. Refused, clamped and taken text
+//   thus all end as the value in effect.
+// - The validator stops refusing the text shown for the value in effect in a
+//   field it serves, and what deleting characters from it leaves. QLineEdit
+//   checks an edit only while its text is not refused, so a refused text
+//   shown (a frequency with "Hz", a delay with three decimals) would let any
+//   edit through, letters included. Every other text is checked as before,
+//   and what it made acceptable stays the only text that finishes an edit.
+// inEffect reads `owner`; once the owner is being destroyed nothing is done.
+void keepInEffect(QLineEdit *field, QObject *owner, std::function<QString()> inEffect);
 
 #endif // NUMBERENTRY_H

@@ -2,6 +2,7 @@
 #include "ui_view_channel.h"
 
 #include "alldata.h"
+#include "buttonwidth.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
 #include "itemdelegate.h"
@@ -22,6 +23,11 @@ const QString MutedStyle =
 const QString SoundingStyle =
     QStringLiteral("QPushButton {    border-image: url(:/File/img/mute1.png);    background-color: rgb(60, 60,60,0);}");
 const QString LinkedLabelStyle = QStringLiteral("QLabel{color:rgb(255,127,39)}");
+
+QString volumeText(int volume)
+{
+    return QString::number(volume);
+}
 
 int toggled(int onOff)
 {
@@ -99,6 +105,7 @@ View_Channel::View_Channel(CTouchViewPEQ *curve, QWidget *parent)
     // so that exactly the text that finishes an edit reads back as its number.
     QIntValidator *volumeValidator = makeIntValidator(0, 80, this);
     ui->LineEdit_Main_Vol->setValidator(volumeValidator);
+    keepInEffect(ui->LineEdit_Main_Vol, this, [] { return volumeText(AllData::MainVol); });
 
     for (QComboBox *combo : pairCombos)
         applyStyledPopup(combo, this);
@@ -111,6 +118,7 @@ View_Channel::View_Channel(CTouchViewPEQ *curve, QWidget *parent)
         connect(sliders[i], &QSlider::valueChanged, sliders[i], [this, i](int v) { slot_SliderVol(i, v); });
         connect(entries[i], &QLineEdit::editingFinished, entries[i], [this, i] { slot_EditVol(i); });
         entries[i]->setValidator(volumeValidator);
+        keepInEffect(entries[i], this, [i] { return volumeText(AllData::ChOUT[i].Volume); });
         if (i < 4)
             connect(pairCombos[i], QOverload<int>::of(&QComboBox::currentIndexChanged), pairCombos[i],
                     [this, i](int index) { slot_combox(i, index); });
@@ -151,7 +159,7 @@ void View_Channel::refresh()
     ui->label_Link_All_Link->setStyleSheet(AllData::AllLink != 0 ? LinkedLabelStyle : QString());
     ui->comboBox_All_Link->setCurrentIndex(AllData::AllLink);
     ui->pushButton_Main_Mute->setStyleSheet(AllData::MainMute != 0 ? MutedStyle : SoundingStyle);
-    ui->LineEdit_Main_Vol->setText(QString::number(AllData::MainVol));
+    ui->LineEdit_Main_Vol->setText(volumeText(AllData::MainVol));
     ui->verticalSlider_Main_Vol->setValue(AllData::MainVol);
     editsEnabled = true;
 }
@@ -169,7 +177,7 @@ void View_Channel::showMute(int ch)
 void View_Channel::showVolume(int ch)
 {
     sliders[ch]->setValue(AllData::ChOUT[ch].Volume);
-    entries[ch]->setText(QString::number(AllData::ChOUT[ch].Volume));
+    entries[ch]->setText(volumeText(AllData::ChOUT[ch].Volume));
 }
 
 void View_Channel::selectChannel(int ch)
@@ -209,7 +217,7 @@ void View_Channel::slot_SliderVol(int ch, int value)
         return;
     editsEnabled = false;
     AllData::ChOUT[ch].Volume = value;
-    entries[ch]->setText(QString::number(value));
+    entries[ch]->setText(volumeText(value));
     propagateToLinked(ch, [this, value](int target) {
         AllData::ChOUT[target].Volume = value;
         showVolume(target);
@@ -252,7 +260,7 @@ void View_Channel::on_verticalSlider_Main_Vol_valueChanged(int value)
         return;
     editsEnabled = false;
     AllData::MainVol = value;
-    ui->LineEdit_Main_Vol->setText(QString::number(value));
+    ui->LineEdit_Main_Vol->setText(volumeText(value));
     emit CommunicationWrite(makeAck(0x01), buildFrame(FrameType::SetMainVolume));
     editsEnabled = true;
 }
@@ -264,7 +272,7 @@ void View_Channel::on_LineEdit_Main_Vol_editingFinished()
     editsEnabled = false;
     AllData::MainVol = entryInt(ui->LineEdit_Main_Vol->text());
     ui->verticalSlider_Main_Vol->setValue(AllData::MainVol);
-    ui->LineEdit_Main_Vol->setText(QString::number(AllData::MainVol));
+    ui->LineEdit_Main_Vol->setText(volumeText(AllData::MainVol));
     ui->LineEdit_Main_Vol->clearFocus();
     emit CommunicationWrite(makeAck(0x01), buildFrame(FrameType::SetMainVolume));
     editsEnabled = true;
@@ -342,8 +350,11 @@ void View_Channel::translateUI()
     static const char *const threeWay[8] = {"前左高频 CH1",   "前右高频 CH2",   "前左中频 CH3", "前右中频 CH4",
                                             "前左中低频 CH5", "前右中低频 CH6", "左超低 CH7",   "右超低 CH8"};
     static const char *const fullRange[8] = {"CH1", "CH2", "CH3", "CH4", "CH5", "CH6", "CH7", "CH8"};
-    for (int ch = 0; ch < AllData::ChannelCount; ++ch)
+    for (int ch = 0; ch < AllData::ChannelCount; ++ch) {
+        // A crossover-mode switch renames the channels and moves nothing.
+        reserveWidestText(channelButtons[ch], {trLabel(threeWay[ch]), trLabel(fullRange[ch])});
         channelButtons[ch]->setText(trLabel(AllData::CrossoverMode != 0 ? threeWay[ch] : fullRange[ch]));
+    }
 
     ui->label_Link_All_Link->setText(trLabel("整车联调："));
     static const char *const pairTexts[4] = {"CH1,CH2联调：", "CH3,CH4联调：", "CH5,CH6联调：", "CH7,CH8联调："};

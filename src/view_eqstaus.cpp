@@ -2,6 +2,7 @@
 #include "ui_view_eqstaus.h"
 
 #include "alldata.h"
+#include "buttonwidth.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
 #include "logging.h"
@@ -110,6 +111,8 @@ void View_EQStaus::translateUI()
     ui->toolButton_Reset->setText(trLabel("重置EQ"));
     ui->toolButton_ByPass->setText(trLabel("直通EQ"));
     showEqMode();
+    // A crossover-mode switch changes the text and moves nothing.
+    reserveWidestText(ui->toolButton_FreqMode, {trLabel("三分频"), trLabel("全频模式")});
     showFreqMode();
     qCDebug(lcEditors) << "[view_eqstaus] texts set";
 }

@@ -104,6 +104,22 @@ private:
     QLayout *header;
 };
 
+// The texts of band k's fields for the current channel.
+QString freqText(int k)
+{
+    return QString::number(codeToHz(current().BandFreq[k]));
+}
+
+QString qText(int k)
+{
+    return QString::number(qByteToValue(current().BandQ[k]), 'g', 6);
+}
+
+QString gainText(int k)
+{
+    return QString::number(gainByteToDb(current().BandGain[k]), 'g', 6);
+}
+
 } // namespace
 
 View_GQF::View_GQF(CTouchViewPEQ *curve, QWidget *parent)
@@ -136,6 +152,9 @@ View_GQF::View_GQF(CTouchViewPEQ *curve, QWidget *parent)
         freq->setValidator(validator);
         q->setValidator(validator);
         gain->setValidator(validator);
+        keepInEffect(freq, this, [k] { return freqText(k); });
+        keepInEffect(q, this, [k] { return qText(k); });
+        keepInEffect(gain, this, [k] { return gainText(k); });
     }
 
     refresh();
@@ -272,17 +291,17 @@ void View_GQF::highlight(int k)
 
 void View_GQF::showFreq(int k)
 {
-    (ui->*FreqFields[k])->setText(QString::number(codeToHz(current().BandFreq[k])));
+    (ui->*FreqFields[k])->setText(freqText(k));
 }
 
 void View_GQF::showQ(int k)
 {
-    (ui->*QFields[k])->setText(QString::number(qByteToValue(current().BandQ[k]), 'g', 6));
+    (ui->*QFields[k])->setText(qText(k));
 }
 
 void View_GQF::showGain(int k)
 {
-    (ui->*GainFields[k])->setText(QString::number(gainByteToDb(current().BandGain[k]), 'g', 6));
+    (ui->*GainFields[k])->setText(gainText(k));
 }
 
 void View_GQF::showSlider(int k)

@@ -212,17 +212,20 @@ void TestCrossover::entry_data()
         const char *text;
     };
     const Row rows[] = {
-        {"0", "", "0", nullptr, 0, "0"},
-        {"19", "", "19", nullptr, 0, "19"},
-        {"600", "", "600", nullptr, 338, "600"},
-        {"601 rounds down", "", "601", nullptr, 338, "601"},
-        {"20000", "", "20000", nullptr, 2855, "20000"},
+        // The field shows the frequency in effect, the typed one clamped and
+        // rounded down to its code.
+        {"0", "", "0", nullptr, 0, "20Hz"},
+        {"19", "", "19", nullptr, 0, "20Hz"},
+        {"600", "", "600", nullptr, 338, "599Hz"},
+        {"601 rounds down", "", "601", nullptr, 338, "599Hz"},
+        {"20000", "", "20000", nullptr, 2855, "20000Hz"},
         // A group separator is refused as it is typed, in the C locale and a German one.
-        {"1,000 typed", "", "1,000", nullptr, 471, "1000"},
-        {"1.000 typed, German", "de_DE", "1.000", nullptr, 471, "1000"},
-        // Grouped text in the field cannot finish: nothing stored, nothing sent.
-        {"1,000 in the field", "", nullptr, "1,000", -1, "1,000"},
-        {"1.000 in the field, German", "de_DE", nullptr, "1.000", -1, "1.000"},
+        {"1,000 typed", "", "1,000", nullptr, 471, "998Hz"},
+        {"1.000 typed, German", "de_DE", "1.000", nullptr, 471, "998Hz"},
+        // Grouped text in the field cannot finish: nothing stored, nothing
+        // sent, the frequency in effect shown again.
+        {"1,000 in the field", "", nullptr, "1,000", -1, "1001Hz"},
+        {"1.000 in the field, German", "de_DE", nullptr, "1.000", -1, "1001Hz"},
         {"refresh text unchanged", "", nullptr, nullptr, -1, "1001Hz"},
     };
     for (int side = 0; side < 2; ++side) {

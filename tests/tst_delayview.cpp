@@ -282,15 +282,16 @@ void TestDelayView::refusedText()
     QSignalSpy sent(&view, &DelayView::CommunicationWrite);
     QLineEdit *edit = view.delayEdits[2];
     edit->setText(text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    QTest::keyClick(edit, Qt::Key_Enter);
     // Text that is no number in the entry's locale does not finish even
     // when the slot is reached some other way.
     if (!number)
         view.EditFinish(2);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Enter);
     QCOMPARE(sent.size(), 0);
     QCOMPARE(AllData::ChOUT[2].Delay, 480);
-    QCOMPARE(edit->text(), text);
+    // The delay in effect is shown again.
+    QCOMPARE(edit->text(), QStringLiteral("10.008"));
 }
 
 void TestDelayView::wheelAndArrowKeys()

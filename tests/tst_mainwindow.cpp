@@ -1,6 +1,7 @@
 // The main window: the delay display choice kept in "/config.txt", the exit
-// question, moving, minimising and maximising, bringing it to the front, and
-// the busy overlay.
+// question, moving, minimising and maximising, bringing it to the front, the
+// busy overlay, and at the window's own size the band frequencies and delay
+// texts shown whole and a crossover-mode switch that moves nothing.
 #include "alldata.h"
 #include "appquit.h"
 #include "communicationthread.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
@@ -74,6 +76,35 @@ bool showsWholeText(QLineEdit *field)
     };
     const int moved = cursorAt(false) - cursorAt(true);
     return moved >= qRound(QFontMetricsF(field->font()).horizontalAdvance(field->text()));
+}
+
+// Where a field's text is drawn, in its parent's coordinates: from the text
+// cursor at the start of the text to the one at its end (each in the middle
+// of the rectangle the field gives for it), or an empty rectangle when the
+// field shows the text scrolled (only a part of it).
+QRect drawnText(QLineEdit *field)
+{
+    if (!showsWholeText(field))
+        return QRect();
+    auto cursorAt = [field](bool start) {
+        start ? field->home(false) : field->end(false);
+        return field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    };
+    const QRect start = cursorAt(true);
+    const QRect end = cursorAt(false);
+    return QRect(QPoint(start.x() + start.width() / 2, start.top()), QPoint(end.x() + end.width() / 2, end.bottom()))
+        .translated(field->pos());
+}
+
+// Every shown widget of a window and where it is in the window.
+QMap<QWidget *, QRect> placesIn(QWidget &window)
+{
+    QMap<QWidget *, QRect> places;
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        if (w->isVisible())
+            places.insert(w, QRect(w->mapTo(&window, QPoint(0, 0)), w->size()));
+    }
+    return places;
 }
 
 // Emits one signal of a part of the window.
@@ -137,6 +168,8 @@ private slots:
     void curveHoldsFirstChannel();
     void bandFrequenciesShowEveryDigit_data();
     void bandFrequenciesShowEveryDigit();
+    void delayTextsShowWhole_data();
+    void delayTextsShowWhole();
 };
 
 void TestMainWindow::construction()
@@ -610,6 +643,88 @@ void TestMainWindow::bandFrequenciesShowEveryDigit()
     }
     QVERIFY(fiveDigits >= 4); // 10000, 12500, 16000 and 20000 by default
     QCoreApplication::removeTranslator(&translator);
+}
+
+void TestMainWindow::delayTextsShowWhole_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("delayItem"); // shows that the texts have been set
+    QTest::addColumn<int>("points");        // the desktop's font
+    for (int points : {9, 8}) {
+        QTest::addRow("Chinese, %d pt", points)
+            << QStringLiteral(":/translations/ch.qm") << QStringLiteral("参数延时") << points;
+        QTest::addRow("English, %d pt", points)
+            << QStringLiteral(":/translations/en.qm") << QStringLiteral("Parameter") << points;
+    }
+}
+
+// At the window's own size, in either language, each crossover mode and
+// every unit, the delay view shows every delay text whole and inside it,
+// the longest ones (the whole scale) included; and a crossover-mode switch,
+// which renames the channels, moves nothing in the window.
+void TestMainWindow::delayTextsShowWhole()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, delayItem);
+    QFETCH(int, points);
+    // As a desktop draws it: the generic X11 theme's 9 pt font or a smaller
+    // one, in which the editors, and so the delay view's column, are
+    // narrower than in the offscreen platform's 12 pt.
+    const QFont appFont = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), points));
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(appFont); });
+    MainWindow w;
+    QTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const auto removeTranslator = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    QVERIFY(translator.load(catalogue));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(w.findChild<QComboBox *>("comboBox_delay_Type")->itemText(0), delayItem);
+    auto *view = w.findChild<DelayView *>("widget_Delay");
+    auto *units = w.findChild<QComboBox *>("comboBox_uint");
+    const QList<QLineEdit *> entries = view->findChildren<QLineEdit *>();
+    QCOMPARE(entries.size(), 8);
+    for (ChannelRecord &ch : AllData::ChOUT)
+        ch.Delay = DelayView::MaxSteps;
+    view->updateTexts();
+
+    QMap<QWidget *, QRect> threeWay;
+    for (int mode : {1, 0}) {
+        if (mode != AllData::CrossoverMode)
+            w.findChild<QToolButton *>("toolButton_FreqMode")->click();
+        QCOMPARE(AllData::CrossoverMode, mode);
+        for (int unit : {0, 1, 2}) {
+            units->setCurrentIndex(unit);
+            // The layouts follow the new texts, and the entries go where the
+            // view's paint puts them.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            w.grab();
+            for (QLineEdit *entry : entries) {
+                const QRect text = drawnText(entry);
+                QVERIFY2(!text.isEmpty() && view->rect().contains(text),
+                         qPrintable(QStringLiteral("mode %1, unit %2: %3 at %4,%5 in a view %6 wide")
+                                        .arg(mode)
+                                        .arg(unit)
+                                        .arg(entry->text())
+                                        .arg(text.x())
+                                        .arg(text.y())
+                                        .arg(view->width())));
+            }
+        }
+        const QMap<QWidget *, QRect> places = placesIn(w);
+        if (mode == 1) {
+            threeWay = places;
+            continue;
+        }
+        for (auto it = threeWay.cbegin(); it != threeWay.cend(); ++it) {
+            QVERIFY2(
+                places.value(it.key()) == it.value(),
+                qPrintable(
+                    QStringLiteral("%1 %2 moved").arg(it.key()->metaObject()->className(), it.key()->objectName())));
+        }
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,12 +1,124 @@
 // The editors' numeric entries: what the shared validators let finish reads
-// back as the same number; and the file-dialog layer's stand-in.
+// back as the same number; every kind of field shows the value in effect
+// once editing ends; and the file-dialog layer's stand-in.
+#include "alldata.h"
+#include "ctouchviewpeq.h"
+#include "delayview.h"
 #include "filedialogs.h"
 #include "filedialogstub.h"
+#include "modelreset.h"
 #include "numberentry.h"
+#include "view_channel.h"
+#include "view_gqf.h"
+#include "view_lcut.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The kinds of numeric field, each in its editor.
+enum Kind {
+    HighPass,   // the high-pass frequency of CH1, code 472 (1001 Hz)
+    BandFreq,   // band 4 of CH1: frequency code 300 (490 Hz),
+    BandQ,      // Q byte 20 (2)
+    BandGain,   // and gain byte 130 (1 dB)
+    Volume,     // the volume of CH2, 50
+    MainVolume, // the main volume, 50
+    DelayMs,    // the delay of CH3, 480 steps: 10.008 ms
+    DelayCm     // or 340.272 cm
+};
+
+// One field's editor on a window of its own, beside a field that takes the
+// focus when it leaves, with a spy on the frames the editor sends.
+struct Field
+{
+    explicit Field(Kind kind)
+        : kind(kind)
+    {
+        resetModel();
+        setModelDefaults();
+        ChannelRecord &ch1 = AllData::ChOUT[0];
+        ch1.LCutFreq = 472;
+        ch1.BandFreq[3] = 300;
+        ch1.BandQ[3] = 20;
+        ch1.BandGain[3] = 130;
+        AllData::ChOUT[2].Delay = 480;
+
+        QWidget *editor = nullptr;
+        switch (kind) {
+        case HighPass:
+            editor = new View_LCut(&curve);
+            edit = editor->findChild<QLineEdit *>("lineEdit_Freq");
+            break;
+        case BandFreq:
+        case BandQ:
+        case BandGain: {
+            editor = new View_GQF(&curve);
+            const char *family = kind == BandFreq ? "Freq" : kind == BandQ ? "QValue" : "Gain";
+            edit = editor->findChild<QLineEdit *>(QStringLiteral("lineEdit_%1_4").arg(family));
+            break;
+        }
+        case Volume:
+        case MainVolume:
+            editor = new View_Channel(&curve);
+            edit = editor->findChild<QLineEdit *>(kind == Volume ? "LineEdit_CH2_Vol" : "LineEdit_Main_Vol");
+            break;
+        case DelayMs:
+        case DelayCm: {
+            auto *delays = new DelayView;
+            delays->setMinimumSize(300, 400);
+            delays->setEditMode(0);
+            delays->setUnit(kind == DelayCm ? 1 : 0);
+            editor = delays;
+            edit = delays->findChildren<QLineEdit *>().at(2);
+            break;
+        }
+        }
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(editor);
+        layout->addWidget(elsewhere);
+        writes = std::make_unique<QSignalSpy>(editor, SIGNAL(CommunicationWrite(QByteArray, QByteArray)));
+    }
+
+    // The value the field stands for, as the model holds it.
+    int held() const
+    {
+        const ChannelRecord &ch1 = AllData::ChOUT[0];
+        switch (kind) {
+        case HighPass:
+            return ch1.LCutFreq;
+        case BandFreq:
+            return ch1.BandFreq[3];
+        case BandQ:
+            return ch1.BandQ[3];
+        case BandGain:
+            return ch1.BandGain[3];
+        case Volume:
+            return AllData::ChOUT[1].Volume;
+        case MainVolume:
+            return AllData::MainVol;
+        case DelayMs:
+        case DelayCm:
+            return AllData::ChOUT[2].Delay;
+        }
+        return -1;
+    }
+
+    const Kind kind;
+    CTouchViewPEQ curve;
+    QWidget window;
+    QLineEdit *elsewhere = new QLineEdit(&window);
+    QLineEdit *edit = nullptr;
+    std::unique_ptr<QSignalSpy> writes;
+};
+
+} // namespace
 
 class TestNumberEntry : public QObject
 {
@@ -85,6 +197,9 @@ private slots:
         }
     }
 
+    void fieldShowsValueInEffect_data();
+    void fieldShowsValueInEffect();
+
     void fileDialogStub()
     {
         const FileDialogs::Api *real = &FileDialogs::api();
@@ -106,6 +221,100 @@ private slots:
         QCOMPARE(&FileDialogs::api(), real);
     }
 };
+
+// Each row edits a field that shows the value in effect: typed over all of
+// it or at its end, after some Backspaces; then Return or the focus leaving
+// ends the edit, and the focus moves on in any case. The text while typing
+// (a field never takes what its validator refuses, whatever it shows), the
+// text afterwards, the value held and the frames sent.
+void TestNumberEntry::fieldShowsValueInEffect_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("overAll");
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byReturn");
+    QTest::addColumn<QString>("typing");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("frames");
+    struct Row
+    {
+        const char *name;
+        Kind kind;
+        bool overAll;
+        int backspaces;
+        const char *typed;
+        bool byReturn;
+        const char *typing, *shown;
+        int value, frames;
+    };
+    const Row rows[] = {
+        // Taken and clamped: the value in effect, in the field's own form.
+        {"high-pass taken, its code's frequency", HighPass, true, 0, "601", true, "601", "599Hz", 338, 1},
+        {"high-pass clamped", HighPass, true, 0, "10", false, "10", "20Hz", 0, 1},
+        {"band frequency clamped", BandFreq, true, 0, "25000", true, "25000", "20000", 2855, 1},
+        {"band Q clamped", BandQ, true, 0, "16", false, "16", "15", 150, 1},
+        {"band gain taken", BandGain, true, 0, "-1.5", true, "-1.5", "-1.5", 105, 1},
+        {"volume taken", Volume, true, 0, "07", true, "07", "7", 7, 1},
+        {"delay taken", DelayMs, true, 0, "5", true, "5", "5.004", 240, 1},
+        {"delay clamped", DelayCm, true, 0, "700", false, "700", "680.000", 960, 1},
+        // Refused: nothing held or sent, the value in effect shown again.
+        {"high-pass beyond its range", HighPass, true, 0, "25000", true, "25000", "1001Hz", 472, 0},
+        {"band Q lone sign", BandQ, true, 0, "-", true, "-", "2", 20, 0},
+        {"band gain empty", BandGain, true, 1, "", false, "", "1", 130, 0},
+        {"volume above 80", Volume, true, 0, "81", true, "81", "50", 50, 0},
+        {"main volume above 80", MainVolume, true, 0, "99", false, "99", "50", 50, 0},
+        {"main volume empty", MainVolume, true, 1, "", true, "", "50", 50, 0},
+        {"delay lone sign", DelayMs, true, 0, "-", true, "-", "10.008", 480, 0},
+        // A shown text the validator refuses takes no letter or digit; what
+        // deleting from it leaves is an edit like any other.
+        {"high-pass after its Hz", HighPass, false, 0, "a5", true, "1001Hz", "1001Hz", 472, 0},
+        {"high-pass without its Hz", HighPass, false, 2, "", true, "1001", "1001Hz", 472, 1},
+        {"delay after its decimals", DelayMs, false, 0, "abc", true, "10.008", "10.008", 480, 0},
+        {"delay without two decimals", DelayCm, false, 4, "", true, "340", "340.272", 480, 1},
+    };
+    for (const Row &r : rows)
+        QTest::newRow(r.name) << int(r.kind) << r.overAll << r.backspaces << QString::fromLatin1(r.typed) << r.byReturn
+                              << QString::fromLatin1(r.typing) << QString::fromLatin1(r.shown) << r.value << r.frames;
+}
+
+void TestNumberEntry::fieldShowsValueInEffect()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, overAll);
+    QFETCH(int, backspaces);
+    QFETCH(QString, typed);
+    QFETCH(bool, byReturn);
+    QFETCH(QString, typing);
+    QFETCH(QString, shown);
+    QFETCH(int, value);
+    QFETCH(int, frames);
+    Field f{Kind(kind)};
+    QVERIFY(f.edit);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    const QString before = f.edit->text();
+    f.edit->setFocus();
+    QTRY_VERIFY(f.edit->hasFocus());
+    overAll ? f.edit->selectAll() : f.edit->end(false);
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(f.edit, Qt::Key_Backspace);
+    QTest::keyClicks(f.edit, typed);
+    QCOMPARE(f.edit->text(), typing);
+
+    if (byReturn) {
+        QTest::keyClick(f.edit, Qt::Key_Return);
+        QCOMPARE(f.edit->text(), shown);
+    }
+    f.elsewhere->setFocus();
+    QTRY_VERIFY(f.elsewhere->hasFocus());
+    QCOMPARE(f.edit->text(), shown);
+    QCOMPARE(f.held(), value);
+    QCOMPARE(f.writes->count(), frames);
+    if (frames == 0)
+        QCOMPARE(shown, before);
+}
 
 QTEST_MAIN(TestNumberEntry)
 #include "tst_numberentry.moc"

@@ -241,7 +241,7 @@ void TestViewGqf::form()
 }
 
 // Each row types a text into a field of band 4 on CH1 (frequency code 300 =
-// 485 Hz, Q byte 20, gain byte 130) and finishes it: the stored byte, the
+// 490 Hz, Q byte 20, gain byte 130) and finishes it: the stored byte, the
 // field's text afterwards, the slider, and whether one frame went out.
 void TestViewGqf::entries_data()
 {
@@ -282,9 +282,11 @@ void TestViewGqf::entries_data()
     row("q unchanged, tab", "QValue", "2", 20, "2", 130, "tab");
     row("gain unchanged, click", "Gain", "1", 130, "1", 130, "click");
 
+    // Nothing stored or sent; the value in effect is shown again.
     auto refused = [](const char *name, const char *family, const char *text) {
         const int stored = QString(family) == "Freq" ? 300 : QString(family) == "QValue" ? 20 : 130;
-        QTest::newRow(name) << family << text << "return" << stored << text << 130 << false;
+        const char *shown = QString(family) == "Freq" ? "490" : QString(family) == "QValue" ? "2" : "1";
+        QTest::newRow(name) << family << text << "return" << stored << shown << 130 << false;
     };
     refused("two decimals", "QValue", "1.25");
     refused("beyond 99999", "Freq", "100000");

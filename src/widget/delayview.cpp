@@ -57,6 +57,7 @@ DelayView::DelayView(QWidget *parent)
         edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         edit->setFont(font);
         edit->setValidator(validator);
+        keepInEffect(edit, this, [this, i] { return delayText(AllData::ChOUT[i].Delay); });
         edit->setStyleSheet(QStringLiteral("QLineEdit{border:0px solid rgb(50, 56, 63); background-color: rgba(50, "
                                            "55, 63,0);color:rgb(220,220,220)}"));
         connect(edit, &QLineEdit::editingFinished, this, [this, i] { EditFinish(i); });
@@ -225,21 +226,42 @@ DelayView::SpeakerPlace DelayView::speakerPlace(int ch) const
     const int rowStep = (pictureHeight - 60) / 2;
     const int half = (pictureWidth - 70) / 2;
     const int right = pictureX + pictureWidth;
+    SpeakerPlace place;
     if (ch < 6) {
         const int top = pictureY + (ch / 2) * rowStep;
         if (ch % 2 == 0)
-            return {QPoint(pictureX - 15, top + 25), QPoint(pictureX - 30, top + 10),
-                    QPoint(pictureX <= 69 ? 0 : pictureX - 70, top + 40)};
-        return {QPoint(right + 15, top + 25), QPoint(right, top + 10), QPoint(right + 15, top + 40)};
+            place = {QPoint(pictureX - 15, top + 25), QPoint(pictureX - 30, top + 10),
+                     QPoint(pictureX <= 69 ? 0 : pictureX - 70, top + 40)};
+        else
+            place = {QPoint(right + 15, top + 25), QPoint(right, top + 10), QPoint(right + 15, top + 40)};
+    } else {
+        const int left = pictureX + half + (ch == 6 ? 0 : 40);
+        place = {QPoint(left + 15, pictureHeight + 20), QPoint(left, pictureHeight + 5),
+                 QPoint(ch == 6 ? left - 30 : left + 30, pictureHeight + 30)};
     }
-    const int left = pictureX + half + (ch == 6 ? 0 : 40);
-    return {QPoint(left + 15, pictureHeight + 20), QPoint(left, pictureHeight + 5),
-            QPoint(ch == 6 ? left - 30 : left + 30, pictureHeight + 30)};
+    // Near the view's edge an entry moves in as far as its longest text needs.
+    place.entry.setX(qBound(0, place.entry.x(), width() - entryRoom));
+    return place;
+}
+
+int DelayView::longestTextRoom() const
+{
+    // Three digits, the point and three decimals ("680.000"), each digit as
+    // wide as the widest one.
+    const QFontMetrics metrics(delayEdits[0]->font());
+    QChar widest = QLatin1Char('0');
+    for (char c = '1'; c <= '9'; ++c) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(c);
+    }
+    return delayEdits[0]->widthFor(QString(3, widest) + QLatin1Char('.') + QString(3, widest));
 }
 
 void DelayView::resizeEvent(QResizeEvent *event)
 {
-    const int entryWidth = (width() - x()) / 3;
+    entryRoom = longestTextRoom();
+    // A third of the view, and never too narrow for a delay text.
+    const int entryWidth = qMax((width() - x()) / 3, entryRoom);
     for (MyLineEdit *edit : delayEdits)
         edit->setFixedWidth(entryWidth);
     QWidget::resizeEvent(event);

@@ -70,6 +70,7 @@ protected:
     void drawListener(QPainter &painter);
     void drawListenerLines(QPainter &painter);
     void scalePicture();
+    int longestTextRoom() const;
     void sendDelays();
 
     bool editsEnabled = true;
@@ -90,6 +91,8 @@ protected:
     int listenerY = 0;
     int editMode = 1;
     int delayUnit = 0;
+    // The width an entry needs to show the longest delay text of any unit.
+    int entryRoom = 0;
 };
 
 #endif // DELAYVIEW_H
