@@ -614,7 +614,8 @@ void TestCurveEdit::tileDrawingMatchesWhole_data()
         << "size 845 395; load busy; press 12; moves sweep 40; release; size 1000 280; press 12; moves sweep 40;"
            "release; size 611 203; press 8; moves sweep 40; release; size 40 30; select 8; size 845 395;"
            "select 12; press 12; moves edges 30; release";
-    for (quint32 seed : {1u, 2u, 3u})
+    // Seed 358 splits the low-pass point between tiles as above.
+    for (quint32 seed : {1u, 2u, 358u})
         QTest::addRow("seed %u", seed) << randomScript(seed, steps).join(';');
 }
 
