@@ -56,6 +56,7 @@ private slots:
     void gridAloneBeforeChannel();
     void flatChannelOnZeroDbRow();
     void bypassText();
+    void bypassTextSameEveryTime();
     void bypassBeforeFirstCurveShowsGrid();
     void bandAreaStippledAndBypassed();
     void totalCurveClippedToPlot();
@@ -128,6 +129,22 @@ void TestCurveDraw::bypassText()
     QVERIFY2(changed > 5000, qPrintable(QString::number(changed))); // large, translucent letters
     w.setBypass(0);
     QCOMPARE(picture(w), off);
+}
+
+// "EQ BYPASS" comes out the same in every whole drawing at one size, also
+// after the value text has been drawn in the same typeface.
+void TestCurveDraw::bypassTextSameEveryTime()
+{
+    ChannelRecord r = flatChannel();
+    r.EqByPassFlag = 127;
+    CurveProbe w;
+    w.setClippedDrawing(false);
+    showCurveAt(w, 1111, 333);
+    w.setParam(r, 31);
+    const QImage first = picture(w);
+    w.selectBand(17);
+    w.setParam(r, 31);
+    QCOMPARE(picture(w), first);
 }
 
 void TestCurveDraw::bypassBeforeFirstCurveShowsGrid()

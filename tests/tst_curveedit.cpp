@@ -8,6 +8,7 @@
 #include "mouseevents.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -39,30 +40,6 @@ public:
         return picture;
     }
 
-    // The pixels the "EQ BYPASS" text touches, and one around: Qt's
-    // antialiasing of that large text varies by a few grey levels from one
-    // drawing to the next, whole or not, so pictures are compared outside it.
-    QImage bypassTextMask()
-    {
-        QImage text(size(), QImage::Format_RGB32);
-        text.fill(Qt::black);
-        {
-            QPainter p(&text);
-            p.setRenderHint(QPainter::Antialiasing);
-            drawBypassText(p);
-        }
-        QImage mask(size(), QImage::Format_Grayscale8);
-        mask.fill(0);
-        for (int y = 0; y < text.height(); ++y)
-            for (int x = 0; x < text.width(); ++x)
-                if (qRed(text.pixel(x, y)) != 0)
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                            if (mask.valid(x + dx, y + dy))
-                                mask.scanLine(y + dy)[x + dx] = 255;
-        return mask;
-    }
-
 protected:
     void paintEvent(QPaintEvent *event) override
     {
@@ -77,10 +54,16 @@ private:
 // The first pixel where a and b differ outside the mask (null when there is none).
 QPoint firstDifference(const QImage &a, const QImage &b, const QImage &mask = QImage())
 {
-    for (int y = 0; y < a.height(); ++y)
+    const size_t bytes = size_t(a.width()) * 4;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        if (std::memcmp(pa, pb, bytes) == 0)
+            continue;
         for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && (mask.isNull() || mask.constScanLine(y)[x] == 0))
+            if (pa[x] != pb[x] && (mask.isNull() || mask.constScanLine(y)[x] == 0))
                 return QPoint(x, y);
+    }
     return QPoint(-1, -1);
 }
 
@@ -345,19 +328,23 @@ public:
     TwinCurves()
     {
         whole.setClippedDrawing(false);
-        resize(1000, 280);
+        resize(1000, 280, QStringLiteral("size 1000 280"));
     }
 
-    // Runs one operation of a script on both curves (see tileDrawingMatchesWhole_data).
-    void run(const QString &op)
+    // Runs one operation of a script on both curves (see tileDrawingMatchesWhole_data);
+    // `where` heads the messages of a failure.
+    void run(const QString &step, const QString &where = QString())
     {
-        const QStringList w = op.split(' ', Qt::SkipEmptyParts);
+        const QString op = where + step;
+        const QStringList w = step.split(' ', Qt::SkipEmptyParts);
         const QString &name = w.at(0);
         auto arg = [&w](int i) { return w.at(i).toInt(); };
         if (name == "size") {
-            resize(arg(1), arg(2));
+            resize(arg(1), arg(2), op);
         } else if (name == "load") {
-            ChannelRecord r = w.at(1).startsWith("busy") ? busyChannel() : flatChannel();
+            ChannelRecord r = w.at(1).startsWith("busy")   ? busyChannel()
+                              : w.at(1).startsWith("rand") ? randomChannel(quint32(w.at(2).toUInt()))
+                                                           : flatChannel();
             if (w.at(1).endsWith("15"))
                 r.BandCount = 15;
             both([&](Probe &c) { c.setParam(r, r.BandCount); }, op);
@@ -374,11 +361,13 @@ public:
             both([&](Probe &c) { c.selectBand(arg(1)); }, op);
         } else if (name == "cross") {
             both([&](Probe &c) { c.setCrossover(arg(1), arg(2), arg(3)); }, op);
-        } else if (name == "press" || name == "rpress" || name == "handle") {
+        } else if (name == "press" || name == "rpress" || name == "handle" || name == "pressat") {
             button = name == "rpress" ? Qt::RightButton : Qt::LeftButton;
             if (name == "handle") {
                 const QRectF box = w.at(1) == "L" ? tiled.leftHandleRect : tiled.rightHandleRect;
                 pressed = box.center().toPoint();
+            } else if (name == "pressat") {
+                pressed = QPoint(arg(1), arg(2));
             } else {
                 pressed = tiled.pointMap.value(arg(1)).toPoint();
             }
@@ -390,6 +379,9 @@ public:
                 at = along(w.at(1), n, count);
                 both([this](Probe &c) { moveTo(&c, at, button); }, QStringLiteral("%1, move %2").arg(op).arg(n));
             }
+        } else if (name == "by") {
+            at += QPoint(arg(1), arg(2));
+            both([this](Probe &c) { moveTo(&c, at, button); }, op);
         } else if (name == "release") {
             both([this](Probe &c) { releaseAt(&c, at, button); }, op);
         } else {
@@ -398,12 +390,11 @@ public:
     }
 
 private:
-    void resize(int width, int height)
+    void resize(int width, int height, const QString &what)
     {
         for (Probe *c : {&tiled, &whole})
             showCurveAt(*c, width, height);
-        mask = QImage();
-        compare(QStringLiteral("size %1 x %2").arg(width).arg(height));
+        compare(what);
     }
 
     // The pointer's place at move n of a path of `count` moves, relative to
@@ -419,6 +410,8 @@ private:
             return pressed + QPoint(3 * (n % 5) - 6, n % 2 ? 9 : -7);
         if (path == "outback")
             return pressed + QPoint(n <= count / 2 ? 6 * n : 6 * (count - n), 0);
+        if (path == "creep")
+            return pressed - QPoint(n, 0);
         if (path == "left")
             return pressed - QPoint(15 * n, n % 3);
         if (path == "right")
@@ -439,20 +432,21 @@ private:
         QCoreApplication::processEvents();
         const QRegion painted = tiled.takePainted();
         if (!QTest::currentTestFailed() && before.size() == tiled.displayPixmap.size()) {
-            const QImage &after = tiled.displayPixmap;
-            const int bytes = after.width() * 4;
-            for (int y = 0; y < after.height(); ++y) {
-                if (std::memcmp(before.constScanLine(y), after.constScanLine(y), size_t(bytes)) == 0)
-                    continue;
-                for (int x = 0; x < after.width(); ++x)
-                    if (before.pixel(x, y) != after.pixel(x, y) && !painted.contains(QPoint(x, y)))
-                        QFAIL(qPrintable(
-                            QString("%1: (%2, %3) changed outside the painted region").arg(what).arg(x).arg(y)));
+            QImage inPainted(before.size(), QImage::Format_Grayscale8);
+            inPainted.fill(0);
+            {
+                QPainter p(&inPainted);
+                p.setClipRegion(painted);
+                p.fillRect(inPainted.rect(), Qt::white);
             }
+            const QPoint d = firstDifference(before, tiled.displayPixmap, inPainted);
+            if (d.x() >= 0)
+                QFAIL(qPrintable(
+                    QString("%1: (%2, %3) changed outside the painted region").arg(what).arg(d.x()).arg(d.y())));
         }
     }
 
-    // The two pictures are equal to the bit; with the EQ bypass on, outside its text.
+    // The two pictures are equal to the bit.
     void compare(const QString &what)
     {
         QVERIFY2(tiled.pointMap == whole.pointMap && tiled.selectedId == whole.selectedId,
@@ -460,14 +454,8 @@ private:
         const QImage &a = tiled.displayPixmap, &b = whole.displayPixmap;
         if (a == b)
             return;
-        QImage m;
-        if (tiled.copy().EqByPassFlag != 0) {
-            if (mask.isNull())
-                mask = whole.bypassTextMask();
-            m = mask;
-        }
         QVERIFY2(a.size() == b.size(), qPrintable(what + ": the pictures' sizes part"));
-        const QPoint d = firstDifference(a, b, m);
+        const QPoint d = firstDifference(a, b);
         if (d.x() >= 0)
             QFAIL(qPrintable(QString("%1: the tiled picture differs at (%2, %3): %4, whole %5")
                                  .arg(what)
@@ -479,28 +467,124 @@ private:
 
     Probe tiled;
     Probe whole;
-    QImage mask; // where the bypass text is, at the current size
     QPoint pressed;
     QPoint at;
     Qt::MouseButton button = Qt::LeftButton;
 };
 
+// A random script of `steps` steps in the language of
+// tileDrawingMatchesWhole_data (an operation or one move of a path each),
+// the same for the same seed: loads of random channels (31 and 15 bands),
+// EQ modes, the EQ bypass, point and band-bypass edits, selections,
+// crossovers, sizes, and presses on points, handles and anywhere, with
+// either button, followed by moves (now and then far past the edges) and a
+// release.
+QStringList randomScript(quint32 seed, int steps)
+{
+    QRandomGenerator rng(seed);
+    auto pick = [&rng](int lowest, int highest) { return lowest + int(rng.bounded(highest - lowest + 1)); };
+    QStringList ops;
+    int count = 0;
+    auto add = [&](const QString &op, int stepsTaken = 1) {
+        ops << op;
+        count += stepsTaken;
+    };
+    auto pointId = [&pick] {
+        const int r = pick(0, 9);
+        return r == 0 ? 100 : r == 1 ? 200 : pick(0, 30);
+    };
+    auto load = [&] {
+        static const char *const kinds[] = {"busy", "flat", "rand", "rand"};
+        add(QStringLiteral("load %1%2 %3").arg(kinds[pick(0, 3)]).arg(pick(0, 2) == 0 ? "15" : "").arg(rng.generate()));
+    };
+    int width = 1000, height = 280;
+    load();
+    while (count < steps) {
+        const int r = pick(0, 99);
+        if (r < 3) {
+            const bool tiny = pick(0, 5) == 0;
+            width = tiny ? pick(1, 80) : pick(200, 1300);
+            height = tiny ? pick(1, 60) : pick(100, 500);
+            add(QStringLiteral("size %1 %2").arg(width).arg(height));
+        } else if (r < 8) {
+            load();
+        } else if (r < 12) {
+            add(QStringLiteral("mode %1").arg(pick(0, 2)));
+        } else if (r < 15) {
+            add(QStringLiteral("bypass %1").arg(pick(0, 1) * 127));
+        } else if (r < 25) {
+            const int id = pointId();
+            if (id < 100)
+                add(QStringLiteral("point %1 %2 %3 %4").arg(id).arg(pick(0, 2855)).arg(pick(3, 150)).arg(pick(0, 240)));
+            else
+                add(QStringLiteral("point %1 %2 0 0").arg(id).arg(pick(0, 2855)));
+        } else if (r < 30) {
+            add(QStringLiteral("pass %1 %2").arg(pick(0, 30)).arg(pick(0, 1) * 127));
+        } else if (r < 35) {
+            add(QStringLiteral("select %1").arg(pick(0, 30)));
+        } else if (r < 40) {
+            add(QStringLiteral("cross %1 %2 %3").arg(pick(0, 1)).arg(pick(1, 3)).arg(pick(0, 4)));
+        } else {
+            const int kind = pick(0, 9);
+            if (kind < 6)
+                add(QStringLiteral("press %1").arg(pointId()));
+            else if (kind == 6)
+                add(QStringLiteral("rpress %1").arg(pointId()));
+            else if (kind < 9)
+                add(QStringLiteral("handle %1").arg(kind == 7 ? "L" : "R"));
+            else
+                add(QStringLiteral("pressat %1 %2").arg(pick(0, width)).arg(pick(0, height)));
+            // One of the paths, or steps of a few pixels with now and then a
+            // jump; no move makes a click.
+            if (pick(0, 2) == 0) {
+                static const char *const paths[] = {"sweep", "edges", "wiggle", "outback", "left", "right", "creep"};
+                const int moves = pick(1, 60);
+                add(QStringLiteral("moves %1 %2").arg(paths[pick(0, 6)]).arg(moves), moves);
+            } else {
+                for (int n = pick(0, 30); n > 0; --n) {
+                    if (pick(0, 14) == 0)
+                        add(QStringLiteral("by %1 %2").arg(pick(-900, 900)).arg(pick(-400, 400)));
+                    else
+                        add(QStringLiteral("by %1 %2").arg(pick(-12, 12)).arg(pick(-12, 12)));
+                }
+            }
+            add(QStringLiteral("release"));
+        }
+    }
+    return ops;
+}
+
 } // namespace
 
 // Each row a script of operations, separated by ";":
 //   size W H             both curves shown at W x H
-//   load busy|flat[15]   setParam with that channel (15: its first 15 bands count)
+//   load KIND [SEED]     setParam with the channel busy, flat or rand (randomChannel(SEED));
+//                        KIND15: only its first 15 bands count
 //   mode N               EqModeValue = N, then redraw
 //   bypass F, point ID CODE Q GAIN, pass BAND BYTE, select BAND, cross FILTER TYPE SLOPE
 //                        setBypass, setPoint, setBandBypass, selectBand, setCrossover
 //   press ID, rpress ID  left or right button down on the point
+//   pressat X Y          left button down at (X, Y)
 //   handle L|R           left button down on the selected band's left or right Q handle
 //   moves PATH N         N moves with that button held (paths: see TwinCurves::along)
+//   by DX DY             one move, DX and DY from the last one
 //   release              the button up where the last move went
 // After every operation and every move the tiled picture is the whole one's.
+// The rows named "seed N" are random scripts (randomScript); more of them
+// run by hand with VELMOR_TILE_SEEDS=FIRST-LAST (or one seed) and
+// VELMOR_TILE_STEPS=N, the steps of each (250 unless given).
 void TestCurveEdit::tileDrawingMatchesWhole_data()
 {
     QTest::addColumn<QString>("script");
+    const QStringList seeds = qEnvironmentVariable("VELMOR_TILE_SEEDS").split('-', Qt::SkipEmptyParts);
+    const int steps =
+        qEnvironmentVariableIsSet("VELMOR_TILE_STEPS") ? qEnvironmentVariableIntValue("VELMOR_TILE_STEPS") : 250;
+    if (!seeds.isEmpty()) {
+        const quint32 first = seeds.first().toUInt(), last = seeds.last().toUInt();
+        for (quint32 seed = first; seed >= first && seed <= last; ++seed)
+            QTest::addRow("seed %u", seed) << randomScript(seed, steps).join(';');
+        return;
+    }
     QTest::newRow("band drags over the others")
         << "load busy; press 12; moves sweep 90; release; press 20; moves sweep 40; release;"
            "press 12; moves wiggle 30; release; press 3; moves edges 60; release";
@@ -508,6 +592,10 @@ void TestCurveEdit::tileDrawingMatchesWhole_data()
         << "load busy; press 12; release; handle R; moves outback 30; release; handle L; moves outback 30; release;"
            "press 200; moves left 40; release; press 100; moves right 40; release; press 100; moves left 10; release;"
            "press 200; moves edges 30; release; press 12; moves sweep 20; release";
+    // The second move redraws the low-pass point in two tiles, split where
+    // the colours of its gradient come out otherwise when a clip starts the
+    // rows there.
+    QTest::newRow("filter point split by tiles") << "size 1155 439; load busy; press 200; by -166 0; by -1 0; release";
     QTest::newRow("15 bands, loads and edits between drags")
         << "load busy15; press 5; moves sweep 40; release; load busy; press 5; moves sweep 40; release;"
            "load busy15; pass 3 127; point 7 300 40 200; select 9; press 9; moves wiggle 20; release;"
@@ -517,6 +605,7 @@ void TestCurveEdit::tileDrawingMatchesWhole_data()
         << "load busy; mode 0; rpress 12; moves outback 30; release; press 12; moves sweep 30; release;"
            "mode 2; press 20; moves wiggle 30; release; rpress 20; moves outback 20; release;"
            "mode 1; press 20; release; handle R; moves outback 20; release; mode 2; press 20; moves sweep 30; release";
+    // The value text first drawn after "EQ BYPASS", which stays in part.
     QTest::newRow("EQ bypass")
         << "load busy; bypass 127; press 25; moves sweep 40; release; press 25; release; handle L;"
            "moves outback 20; release; bypass 0; press 25; moves sweep 30; release; bypass 127; point 4 200 30 60;"
@@ -525,14 +614,18 @@ void TestCurveEdit::tileDrawingMatchesWhole_data()
         << "size 845 395; load busy; press 12; moves sweep 40; release; size 1000 280; press 12; moves sweep 40;"
            "release; size 611 203; press 8; moves sweep 40; release; size 40 30; select 8; size 845 395;"
            "select 12; press 12; moves edges 30; release";
+    // Seed 358 splits the low-pass point between tiles as above.
+    for (quint32 seed : {1u, 2u, 358u})
+        QTest::addRow("seed %u", seed) << randomScript(seed, steps).join(';');
 }
 
 void TestCurveEdit::tileDrawingMatchesWhole()
 {
     QFETCH(QString, script);
     TwinCurves curves;
-    for (const QString &op : script.split(';', Qt::SkipEmptyParts)) {
-        curves.run(op.trimmed());
+    const QStringList ops = script.split(';', Qt::SkipEmptyParts);
+    for (int i = 0; i < ops.size(); ++i) {
+        curves.run(ops.at(i).trimmed(), QStringLiteral("op %1: ").arg(i));
         if (QTest::currentTestFailed())
             return;
     }

@@ -49,6 +49,12 @@ bool isBand(int id)
     return id >= 0 && id < CTouchViewPEQ::MaxBands;
 }
 
+// The high-pass and low-pass points, drawn as gradient dots.
+bool isFilterPoint(int id)
+{
+    return id == 100 || id == 200;
+}
+
 // The gain and Q bytes a band reports, truncated toward zero in double
 // precision: a value that came from a byte gives that byte back.
 int gainByteOf(double gainDb)
@@ -93,7 +99,7 @@ CTouchViewPEQ::CTouchViewPEQ(QWidget *parent)
     , bypassFont(QStringLiteral("Norasi"))
     , tiles({[this](QPainter &p, int id, const QPointF &pos, bool selected) { drawPoint(p, id, pos, selected); },
              [this](QPainter &p) { drawBypassText(p); }, [this](QPainter &p) { drawInfoText(p); },
-             [this](const QString &text) { return infoTextRect(text); }})
+             [this](const QString &text) { return infoTextRect(text); }, isFilterPoint})
 {
     recordCopy.BandCount = -1;
     infoFont.setBold(true);
@@ -586,7 +592,7 @@ void CTouchViewPEQ::drawPoint(QPainter &p, int id, const QPointF &pos, bool sele
         p.setFont(pointFont);
         p.setPen(Qt::white);
         drawPointLabel(p, id, ring);
-    } else if (id == 100 || id == 200) {
+    } else if (isFilterPoint(id)) {
         QRadialGradient gradient(pos, 9);
         gradient.setColorAt(0, Qt::white);
         gradient.setColorAt(0.895735, id == 100 ? QColor(255, 0, 0, 255) : QColor(0, 255, 0, 255));
@@ -600,6 +606,31 @@ void CTouchViewPEQ::drawPoint(QPainter &p, int id, const QPointF &pos, bool sele
     }
     p.restore();
 }
+
+namespace {
+
+// Lays out `layout` as one line the way drawText does in a rectangle, and
+// gives its height, its natural width and its advance.
+QTextLine layOutOneLine(QTextLayout &layout, Qt::LayoutDirection direction, double *height, double *width,
+                        double *advance)
+{
+    layout.setCacheEnabled(true);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    *height = line.height();
+    *width = line.naturalTextWidth();
+    layout.endLayout();
+    *advance = line.horizontalAdvance();
+    return line;
+}
+
+} // namespace
 
 // The band number centred in the point's square, as drawText with
 // Qt::AlignCenter places it (a single line: centred on its advance and its
@@ -615,19 +646,7 @@ void CTouchViewPEQ::drawPointLabel(QPainter &p, int band, const QRectF &ring)
     PointLabel &label = pointLabels[band];
     if (!label.layout) {
         label.layout.reset(new QTextLayout(QString::number(band + 1), pointLabelFont));
-        label.layout->setCacheEnabled(true);
-        QTextOption option;
-        option.setTextDirection(p.layoutDirection());
-        option.setAlignment(Qt::AlignLeft);
-        label.layout->setTextOption(option);
-        label.layout->beginLayout();
-        QTextLine line = label.layout->createLine();
-        line.setLineWidth(0x01000000);
-        line.setPosition(QPointF(0, 0));
-        label.height = line.height();
-        label.width = line.naturalTextWidth();
-        label.layout->endLayout();
-        label.advance = label.layout->lineAt(0).horizontalAdvance();
+        layOutOneLine(*label.layout, p.layoutDirection(), &label.height, &label.width, &label.advance);
     }
     const double yoff = (ring.height() - label.height) / 2;
     const QRectF bounds(ring.x() + (ring.width() - label.width) / 2, ring.y() + yoff, label.width, label.height);
@@ -677,15 +696,34 @@ void CTouchViewPEQ::drawBypassText()
     drawBypassText(p);
 }
 
+// "EQ BYPASS" centred in the plot, as drawText with Qt::AlignCenter places
+// it, filled from its outline. The outline is taken once per size: the one
+// Qt gives for these large letters changes by a little once the value text
+// has been drawn in the same typeface, and every drawing of the text (whole
+// or in a tile) is to give the same pixels.
 void CTouchViewPEQ::drawBypassText(QPainter &p)
 {
-    p.save();
     const int pixelSize = qMax(1, int(12 * yScale));
-    if (bypassFont.pixelSize() != pixelSize)
+    const QRect plot(plotLeft, plotTop, plotWidth, plotHeight);
+    if (bypassOutline.pixelSize != pixelSize || bypassOutline.plot != plot) {
         bypassFont.setPixelSize(pixelSize);
-    p.setFont(bypassFont);
-    p.setPen(QColor(255, 255, 255, 100));
-    p.drawText(QRect(plotLeft, plotTop, plotWidth, plotHeight), Qt::AlignCenter, QStringLiteral("EQ BYPASS"));
+        const QString text = QStringLiteral("EQ BYPASS");
+        QTextLayout layout(text, bypassFont);
+        double height = 0, width = 0, advance = 0;
+        const QTextLine line = layOutOneLine(layout, p.layoutDirection(), &height, &width, &advance);
+        const double yoff = (plot.height() - height) / 2;
+        bypassOutline.outline = QPainterPath();
+        bypassOutline.outline.addText(QPointF(plot.x() + (plot.width() - advance) / 2, plot.y() + yoff + line.ascent()),
+                                      bypassFont, text);
+        bypassOutline.clipped =
+            !QRectF(plot).contains(QRectF(plot.x() + (plot.width() - width) / 2, plot.y() + yoff, width, height));
+        bypassOutline.pixelSize = pixelSize;
+        bypassOutline.plot = plot;
+    }
+    p.save();
+    if (bypassOutline.clipped)
+        p.setClipRect(plot, Qt::IntersectClip);
+    p.fillPath(bypassOutline.outline, QColor(255, 255, 255, 100));
     p.restore();
 }
 

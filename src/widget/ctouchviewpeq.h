@@ -123,8 +123,7 @@ protected:
     double frequencyOfX(int x) const;
 
     // Drawing by tiles where pixels change (CurveTiles). Switched off, every
-    // recompute draws the whole picture; the pictures are the same, but for
-    // a few grey levels in the "EQ BYPASS" text.
+    // recompute draws the whole picture; the pictures are the same to the bit.
     void setClippedDrawing(bool on);
     CurveTiles::Scene tileScene() const;
     double handleOffset(int band) const;
@@ -198,6 +197,17 @@ protected:
     };
     PointLabel pointLabels[MaxBands];
     QFont pointLabelFont;
+
+    // "EQ BYPASS" as an outline, for the plot and pixel size it was laid out
+    // for, and whether it is clipped to the plot (it does not fit).
+    struct BypassOutline
+    {
+        QPainterPath outline;
+        QRect plot;
+        int pixelSize = 0;
+        bool clipped = false;
+    };
+    BypassOutline bypassOutline;
 
     // Each band's own response in dB at every grid step, kept with the band
     // values it was computed from, and the crossover sum likewise: a change

@@ -13,8 +13,7 @@
 // drawing, a recompute compares what it is about to draw with what was drawn
 // last and redraws only the tiles where pixels can change, every layer in
 // the same order from the grid up, so each tile comes out as the whole
-// drawing would have it (all but the "EQ BYPASS" text, whose antialiasing Qt
-// varies by a few grey levels from one drawing to the next, whole or not):
+// drawing would have it, to the last bit:
 // - a band area's pixels follow its outline as the rasteriser sees it, at
 //   1/64 pixel: a step whose level stays in the same 1/128 pixel changes no
 //   pixel of that area; the others mark the cells of their edges;
@@ -24,7 +23,10 @@
 //   handles change; the value text its old and new box.
 // Inside a tile the areas and the curve are drawn from the part of their
 // outline that reaches the tile (with a margin of whole steps), which gives
-// the tile's pixels of the whole outline.
+// the tile's pixels of the whole outline; solid and stippled fills and the
+// strokes come out the same whatever the clip. A gradient does not (see
+// drawPoint), and neither would text whose outline changes between drawings
+// (the view keeps the bypass text's outline).
 
 namespace {
 
@@ -51,10 +53,12 @@ void setAreaStyle(QPainter &p)
     p.setBrush(QBrush(QColor(255, 0, 0, 60), Qt::Dense3Pattern));
 }
 
-void copyRect(QImage &to, const QImage &from, const QRect &r)
+// The pixels r of `to` from `from`, whose top left pixel is `origin` of `to`.
+void copyRect(QImage &to, const QImage &from, const QRect &r, const QPoint &origin = QPoint())
 {
     for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memcpy(to.scanLine(y) + r.left() * 4, from.constScanLine(y) + r.left() * 4, size_t(r.width()) * 4);
+        std::memcpy(to.scanLine(y) + r.left() * 4, from.constScanLine(y - origin.y()) + (r.left() - origin.x()) * 4,
+                    size_t(r.width()) * 4);
 }
 
 } // namespace
@@ -435,6 +439,29 @@ void CurveTiles::drawCurvePart(QPainter &p, const double *totalY, int from, int 
     p.drawPolyline(pts, n);
 }
 
+// One point inside a tile (the painter's clip), from its look's box. Qt
+// works a gradient's colours out step by step along each row of pixels it
+// fills, so a clip that starts a row inside a point filled with one changes
+// the last bits of its colours: such a point, when the tile cuts it, is drawn
+// whole on a copy of its box and copied back inside the tile.
+void CurveTiles::drawPoint(QPainter &p, QImage &snapshot, const QRect &tile, const QRectF &box, int id,
+                           const QPointF &pos, bool selected) const
+{
+    const QRect whole = box.toAlignedRect() & QRect(QPoint(0, 0), size);
+    if (!painters.gradient(id) || tile.contains(whole)) {
+        painters.point(p, id, pos, selected);
+        return;
+    }
+    QImage part = snapshot.copy(whole);
+    {
+        QPainter q(&part);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.translate(-whole.topLeft());
+        painters.point(q, id, pos, selected);
+    }
+    copyRect(snapshot, part, whole & tile, whole.topLeft());
+}
+
 void CurveTiles::drawTiles(const Scene &scene, const QImage &grid, QImage &snapshot, QImage &display,
                            const QVector<QRect> &areaTiles, const QVector<QRect> &tiles)
 {
@@ -506,11 +533,15 @@ void CurveTiles::drawTiles(const Scene &scene, const QImage &grid, QImage &snaps
             }
             p.setClipRect(tile);
             for (auto it = scene.points->cbegin(); it != scene.points->cend(); ++it) {
-                if (it.key() != scene.selectedId && lookRect(looks.value(it.key())).intersects(tile))
-                    painters.point(p, it.key(), it.value(), false);
+                const QRectF box = lookRect(looks.value(it.key()));
+                if (it.key() != scene.selectedId && box.intersects(tile))
+                    drawPoint(p, snapshot, tile, box, it.key(), it.value(), false);
             }
-            if (scene.selectedId != -1 && lookRect(looks.value(scene.selectedId)).intersects(tile))
-                painters.point(p, scene.selectedId, scene.points->value(scene.selectedId), true);
+            if (scene.selectedId != -1) {
+                const QRectF box = lookRect(looks.value(scene.selectedId));
+                if (box.intersects(tile))
+                    drawPoint(p, snapshot, tile, box, scene.selectedId, scene.points->value(scene.selectedId), true);
+            }
         }
     }
 

@@ -43,6 +43,8 @@ public:
         std::function<void(QPainter &)> infoText;
         // Every pixel the value text can touch.
         std::function<QRectF(const QString &)> infoTextRect;
+        // Whether a point is filled with a gradient (see drawPoint).
+        std::function<bool(int id)> gradient;
     };
 
     // The picture a recompute is about to show.
@@ -137,6 +139,8 @@ private:
                    const QVector<QRect> &areaTiles, const QVector<QRect> &tiles);
     void drawAreaPart(QPainter &p, int band, int from, int to) const;
     void drawCurvePart(QPainter &p, const double *totalY, int from, int to) const;
+    void drawPoint(QPainter &p, QImage &snapshot, const QRect &tile, const QRectF &box, int id, const QPointF &pos,
+                   bool selected) const;
     void keptRange(int left, int right, int *from, int *to) const;
     void keep(const Scene &scene);
 

@@ -1,5 +1,6 @@
 #include "curveprobe.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 ChannelRecord flatChannel(int bands)
@@ -29,6 +30,26 @@ ChannelRecord busyChannel()
     r.HCutFreq = hzToCode(8000);
     r.HCutType = 3;
     r.HCutSlope = 4;
+    return r;
+}
+
+ChannelRecord randomChannel(quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    auto pick = [&rng](int lowest, int highest) { return lowest + int(rng.bounded(highest - lowest + 1)); };
+    ChannelRecord r = flatChannel();
+    for (int i = 0; i < 31; ++i) {
+        r.BandFreq[i] = pick(0, 2855);
+        r.BandGain[i] = uint8_t(pick(0, 240));
+        r.BandQ[i] = uint8_t(pick(0, 9) == 0 ? pick(0, 2) : pick(3, 150));
+        r.BandPass[i] = pick(0, 7) == 0 ? 127 : 0;
+    }
+    r.LCutFreq = pick(0, 2855);
+    r.HCutFreq = pick(0, 2855);
+    r.LCutType = uint8_t(pick(1, 3));
+    r.HCutType = uint8_t(pick(1, 3));
+    r.LCutSlope = uint8_t(pick(0, 4));
+    r.HCutSlope = uint8_t(pick(0, 4));
     return r;
 }
 

@@ -60,6 +60,11 @@ ChannelRecord flatChannel(int bands = 31);
 // -36 dB/Oct low-pass at 8 kHz: a channel that exercises every section.
 ChannelRecord busyChannel();
 
+// A channel of random bands (frequency, gain, Q and bypass; now and then a
+// Q byte below the least a drag gives) and random crossovers, the same for
+// the same seed.
+ChannelRecord randomChannel(quint32 seed);
+
 // The picture of a curve drawn alone at `size` with `record` (in RGB32), to
 // compare with a curve that should show that channel.
 QImage curvePictureOf(const ChannelRecord &record, QSize size);
