@@ -431,8 +431,8 @@ void CommunicationThread::timerRead()
     // buffer, is held off the count: a reply that comes in many pieces is
     // still arriving, not missing, and on the network each piece ends a read
     // early. Held only on credit: the next read of chatter counts the held
-    // ticks after all, and past MaxHeldTicks every read counts. Silent ticks
-    // count as ever.
+    // ticks after all, and past MaxHeldTicks in one send every read counts.
+    // Silent ticks count as ever.
     if (!inFlight.isEmpty() && completions == completedBefore) {
         if (read == Read::Arriving && heldTicks < MaxHeldTicks) {
             tickCount = before;
