@@ -1,8 +1,10 @@
 // The receive parser and the engine around it: requests put in flight and an
 // arbitrary byte stream cut into arbitrary reads, driven tick by tick on an
 // engine of the target's own with a scripted transport. Every payload passed
-// on must be a contiguous piece of the stream, and every page or whole
-// reply's SUM must hold.
+// on must be a contiguous piece of the stream, every page or whole reply's
+// SUM must hold, and a frame in flight that no reply completes must be
+// written again within its limit plus two ticks and the ticks a reply still
+// arriving may hold: no stream keeps it waiting for ever.
 //
 // Input (FuzzReader), operations until the end:
 //   0      open the link (next byte: odd USB, even network)
@@ -98,6 +100,29 @@ void putInFlight(CommunicationThread *engine, int kind, int arg)
     QMetaObject::invokeMethod(engine, "WriteData", Q_ARG(QByteArray, tag), Q_ARG(QByteArray, frame));
 }
 
+// Counts the ticks since the frame in flight was last written; any write (a
+// resend, the next frame, the give-up) or an idle engine starts it afresh.
+class ResendWatch
+{
+public:
+    explicit ResendWatch(const FakeLink &link)
+        : link(link)
+    {}
+    void afterTick(const CommunicationThread &engine)
+    {
+        if (engine.frameInFlight().isEmpty() || link.writes.size() != writes)
+            ticks = 0;
+        else if (++ticks > engine.ticksAllowed() + 2 + CommunicationThread::MaxHeldTicks)
+            std::abort();
+        writes = link.writes.size();
+    }
+
+private:
+    const FakeLink &link;
+    int writes = 0;
+    int ticks = 0;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -113,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FakeLink link;
     auto engine = CommunicationThread::createDetached(fakeTransportMaker(&link));
     QSignalSpy ready(engine.get(), &CommunicationThread::ReadyRead);
+    ResendWatch watch(link);
     QByteArray stream;
 
     while (!in.atEnd()) {
@@ -127,12 +153,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         case 2:
             QMetaObject::invokeMethod(engine.get(), "timerRead");
+            watch.afterTick(*engine);
             break;
         default: {
             const QByteArray piece = in.bytes();
             stream += piece;
             link.reads.append(piece);
             QMetaObject::invokeMethod(engine.get(), "timerRead");
+            watch.afterTick(*engine);
             break;
         }
         }

@@ -525,39 +525,72 @@ void TestEngine::replyInPiecesIsSentOnce()
 
 void TestEngine::silentTicksCountAsBefore_data()
 {
+    QTest::addColumn<QByteArray>("request");      // in flight; a bulk request, 17 ticks a send
     QTest::addColumn<QList<QByteArray>>("reads"); // one per tick after the send
-    QTest::addColumn<int>("resendTick");          // the first resend; the others and the give-up follow 17 apart
+    QTest::addColumn<int>("resendTick");          // the first resend; the others and the give-up follow
+    QTest::addColumn<int>("period");              // this many ticks apart
 
+    const QByteArray state = buildFrame(FrameType::ReadState);
     ProcessorEmulator emu;
-    const QByteArray reply = answer(emu, buildFrame(FrameType::ReadState));
-    QList<QByteArray> half;
-    for (int i = 0; i < 600; ++i)
-        half << reply.mid(i, 1);
-    QTest::newRow("half a reply, then silence") << half << 600 + 17;
+    const QByteArray reply = answer(emu, state);
+    const auto bytewise = [](const QByteArray &stream) {
+        QList<QByteArray> reads;
+        for (char c : stream)
+            reads << QByteArray(1, c);
+        return reads;
+    };
+    QTest::newRow("half a reply, then silence") << state << bytewise(reply.left(600)) << 600 + 17 << 17;
     // On until past the give-up.
     const auto every = [](const QByteArray &read) { return QVector<QByteArray>(100, read).toList(); };
-    QTest::newRow("stray bytes every tick") << every(hex("00")) << 17;
-    // The first may begin a reply; the same byte again and again is no progress.
-    QTest::newRow("a lone header byte every tick") << every(hex("F0")) << 18;
-    QTest::newRow("other short replies") << every(report("F0758F04")) << 17;
+    QTest::newRow("stray bytes every tick") << state << every(hex("00")) << 17 << 17;
+    // The first may begin a reply until the next shows that it began none.
+    QTest::newRow("a lone header byte every tick") << state << every(hex("F0")) << 17 << 17;
+    QTest::newRow("other short replies") << state << every(report("F0758F04")) << 17 << 17;
     // Unpadded, as over TCP: each is a reply of its own, not the padding the last one owes.
-    QTest::newRow("unpadded short replies to another frame") << every(hex("F0758F05")) << 17;
-    QTest::newRow("a bare hello every tick") << every(HelloReply) << 17;
+    QTest::newRow("unpadded short replies to another frame") << state << every(hex("F0758F05")) << 17 << 17;
+    QTest::newRow("a bare hello every tick") << state << every(HelloReply) << 17 << 17;
+    // Every read finishes a reply begun in the one before and begins another.
+    QTest::newRow("each read ends inside a short reply")
+        << state << every(report("F0758F03").mid(3) + FrameHeader) << 17 << 17;
+    QTest::newRow("each read ends inside a hello")
+        << state << (QList<QByteArray>{hex("F0")} + every(hex("0629F0"))) << 17 << 17;
+    QByteArray states; // state replies to another request, each 1218 bytes
+    for (int i = 0; i < 80; ++i)
+        states += FrameHeader + hex("F804BB") + QByteArray(1210, '\x01') + hex("BA00");
+    QList<QByteArray> thousands;
+    for (int at = 0; at < states.size(); at += 1000)
+        thousands << states.mid(at, 1000);
+    QTest::newRow("state replies read 1000 bytes at a time")
+        << buildFrame(FrameType::ReadStatePage, 0, 0, 0) << thousands << 17 << 17;
+    // A reply that may answer the request, longer than any the processor
+    // sends, one byte a read: it holds the count as far as the engine lets it.
+    const QByteArray endless = FrameHeader + hex("F8FFFF") + QByteArray(7000, '\x01');
+    const int held = CommunicationThread::MaxHeldTicks;
+    QTest::newRow("an endless reply one byte a read") << state << bytewise(endless) << held + 17 << held + 17;
+    // One held as far as that that then completes nothing (its wrong SUM is
+    // read 5 reads after the hold ran out): the ticks it held count, and the
+    // endless reply behind it holds none in that send.
+    const int len = held - 1; // the SUM is read LEN + 6
+    const QByteArray spoilt = FrameHeader + hex("F8") + QByteArray(1, char(len >> 8)) +
+                              QByteArray(1, char(len & 0xFF)) + QByteArray(len - 1, '\x01') + hex("FF00");
+    QTest::newRow("a long reply that completes nothing, then an endless one")
+        << state << bytewise(spoilt + endless) << held + 6 << held + 17;
 }
 
 void TestEngine::silentTicksCountAsBefore()
 {
+    QFETCH(QByteArray, request);
     QFETCH(QList<QByteArray>, reads);
     QFETCH(int, resendTick);
+    QFETCH(int, period);
     Rig rig(2);
     rig.checkout->clear();
-    const QByteArray request = buildFrame(FrameType::ReadState);
-    rig.write(makeAck(0xF8), request);
+    rig.write(makeAck(static_cast<uint8_t>(request.at(4))), request);
     for (const QByteArray &r : reads)
         rig.feed(r);
     QList<int> resentAt;
     int giveUpAt = -1;
-    for (int t = 1; t <= resendTick + 4 * 17 + 5 && giveUpAt < 0; ++t) {
+    for (int t = 1; t <= resendTick + 4 * period + 5 && giveUpAt < 0; ++t) {
         const int before = rig.link.writes.size();
         rig.tick();
         if (rig.link.writes.size() == before)
@@ -567,8 +600,8 @@ void TestEngine::silentTicksCountAsBefore()
         else
             giveUpAt = t;
     }
-    QCOMPARE(resentAt, (QList<int>{resendTick, resendTick + 17, resendTick + 34, resendTick + 51}));
-    QCOMPARE(giveUpAt, resendTick + 68);
+    QCOMPARE(resentAt, (QList<int>{resendTick, resendTick + period, resendTick + 2 * period, resendTick + 3 * period}));
+    QCOMPARE(giveUpAt, resendTick + 4 * period);
     QCOMPARE(rig.checkout->size(), 1);
     QCOMPARE(rig.checkout->at(0).at(0).toInt(), -2);
 }

@@ -127,6 +127,12 @@ void TestParser::replies_data()
     // The F0 kept as a possible header start stood behind another byte.
     QTest::newRow("hello after another byte, split across reads ignored")
         << L{hex("AAF0"), padded(hex("0629"))} << HelloReply << L{} << 0 << false << QByteArray();
+    // A header start kept from one read that the next cannot continue began
+    // nothing: the next read's first bytes stand where a reply may begin.
+    QTest::newRow("hello after a kept header start it does not continue")
+        << L{hex("AAF075"), padded(HelloReply)} << HelloReply << L{HelloReply} << 0 << true << QByteArray();
+    QTest::newRow("hello after a kept header byte it does not continue")
+        << L{hex("AAF0"), padded(HelloReply)} << HelloReply << L{HelloReply} << 0 << true << QByteArray();
     QTest::newRow("firmware ack") << L{padded(hex("F0395F03"))} << makeUpgradeAck(3) << L{} << 1 << true
                                   << QByteArray();
     QTest::newRow("firmware ack of another block")

@@ -2,6 +2,7 @@
 // the processor emulator and the model: velmor-fuzz-seeds FUZZ_DIR
 // (rewrites FUZZ_DIR/corpus/NAME/*).
 #include "alldata.h"
+#include "communicationthread.h"
 #include "fuzzsupport.h"
 #include "processoremulator.h"
 #include "samplestate.h"
@@ -181,7 +182,8 @@ void dispatcherSeeds()
 }
 
 // Parser inputs: a request in flight and the emulator's answer to it, read
-// in one piece, in 64-byte pieces, or in two uneven ones.
+// in one piece, in 64-byte pieces, or in two uneven ones; and a request in
+// flight amid chatter.
 void parserSeeds()
 {
     struct Request
@@ -228,6 +230,21 @@ void parserSeeds()
             writeSeed("parser", QStringLiteral("%1-%2").arg(r.name).arg(cut), in.out);
         }
     }
+    // Chatter that ends every read inside a reply (a hello that completes
+    // nothing), on for longer than a frame in flight may be held.
+    InputWriter chatter;
+    chatter.u8(0);
+    chatter.u8(0); // the network
+    chatter.u8(1);
+    chatter.u8(1); // the state request
+    chatter.u8(0);
+    chatter.u8(3);
+    chatter.bytes(QByteArray::fromHex("F0"));
+    for (int i = 0; i < communication::CommunicationThread::MaxHeldTicks + 40; ++i) {
+        chatter.u8(3);
+        chatter.bytes(QByteArray::fromHex("0629F0"));
+    }
+    writeSeed("parser", "reads-ending-inside-hellos", chatter.out);
 }
 
 // File imports: valid .kv and .allkv files, every value in its range, so

@@ -101,6 +101,14 @@ bool bodySumMatches(const QByteArray &buffer, int body, int len)
     return sumOf(buffer, body, len - 1) == byteAt(buffer, body + len - 1);
 }
 
+// `bytes` (at most three) are the start of a reply header, or all of one; of
+// the hello reply only where a reply may begin (`helloAllowed`).
+bool beginsHeader(const QByteArray &bytes, bool helloAllowed)
+{
+    return FrameHeader.startsWith(bytes) || UpgradeAckHeader.startsWith(bytes) ||
+           (helloAllowed && HelloReply.startsWith(bytes));
+}
+
 // The longest end of `buffer` (at most two bytes) that could be the start of
 // a reply header cut off by the read; kept for the next read. The hello reply
 // counts only at the very start of the buffer, and only when that start is
@@ -108,9 +116,7 @@ bool bodySumMatches(const QByteArray &buffer, int body, int len)
 int headerPrefixAtEnd(const QByteArray &buffer, bool freshStart)
 {
     for (int keep = qMin(2, buffer.size()); keep > 0; --keep) {
-        const QByteArray tail = buffer.right(keep);
-        if (FrameHeader.startsWith(tail) || UpgradeAckHeader.startsWith(tail) ||
-            (freshStart && keep == buffer.size() && HelloReply.startsWith(tail)))
+        if (beginsHeader(buffer.right(keep), freshStart && keep == buffer.size()))
             return keep;
     }
     return 0;
@@ -298,6 +304,8 @@ void CommunicationThread::reStart()
         return;
     }
     tickCount = 0;
+    heldTicks = 0;
+    owedTicks = 0;
     resendCount += 1;
     // The lost device does not answer the sends before the loss.
     answerableSends = 0;
@@ -326,6 +334,8 @@ void CommunicationThread::Close()
         resendCount = 0;
         timeoutTicks = 0;
         tickCount = 0;
+        heldTicks = 0;
+        owedTicks = 0;
         answerableSends = 0;
     }
     lastAnswer.clear();
@@ -392,6 +402,8 @@ void CommunicationThread::sendHead()
         answerableSends = 0;
     }
     tickCount = 0;
+    heldTicks = 0;
+    owedTicks = 0;
     resendCount += 1;
     if (manager) {
         manager->write(QByteArray(inFlight));
@@ -413,13 +425,25 @@ void CommunicationThread::timerRead()
     else
         tickCount += 1;
     const quint64 completedBefore = completions;
-    // A tick in which more of an unfinished reply arrived, or the rest of a
-    // reply already taken out of the buffer, does not count towards the
-    // time-out: a reply that comes in many pieces is still arriving, not
-    // missing, and on the network each piece ends a read early. Silent
-    // ticks count as ever.
-    if (readAndParse() && !inFlight.isEmpty() && completions == completedBefore)
-        tickCount = before;
+    const Read read = readAndParse();
+    // A read that brought only more of a reply that may still answer the
+    // frame in flight, or the rest of a reply already taken out of the
+    // buffer, is held off the count: a reply that comes in many pieces is
+    // still arriving, not missing, and on the network each piece ends a read
+    // early. Held only on credit: the next read of chatter counts the held
+    // ticks after all, and past MaxHeldTicks in one send every read counts.
+    // Silent ticks count as ever.
+    if (!inFlight.isEmpty() && completions == completedBefore) {
+        if (read == Read::Arriving && heldTicks < MaxHeldTicks) {
+            tickCount = before;
+            ++heldTicks;
+            ++owedTicks;
+        } else if (read == Read::Chatter) {
+            if (tickCount >= 0)
+                tickCount += owedTicks;
+            owedTicks = 0;
+        }
+    }
     checkResend();
     handleDrop();
     adjustNetPolling();
@@ -446,6 +470,8 @@ void CommunicationThread::checkResend()
     // timed out, none is waited for any more.
     copiesDue = 0;
     tickCount = 0;
+    heldTicks = 0;
+    owedTicks = 0;
     resendCount += 1;
     if (static_cast<uint8_t>(resendCount) > MaxSends) {
         qCDebug(lcLink) << "[communicationthread] no answer after" << MaxSends << "sends, giving up";
@@ -501,6 +527,8 @@ void CommunicationThread::complete(const QByteArray &answer)
     resendCount = 0;
     timeoutTicks = 0;
     tickCount = 0;
+    heldTicks = 0;
+    owedTicks = 0;
     DataWrite();
 }
 
@@ -523,8 +551,6 @@ void CommunicationThread::cutOut(int at, int length, int remove)
     const int present = rxBuffer.size() - at;
     trailDue = qMax(0, length - present);
     ++round.taken;
-    if (at >= round.readFrom)
-        round.ownReply = true;
     round.readFrom = qMax(0, round.readFrom - (at + take));
     rxBuffer.remove(0, at + take);
     freshStart = true;
@@ -534,6 +560,7 @@ void CommunicationThread::cutOut(int at, int length, int remove)
 // that begins in this read ends the padding the last reply owed.
 CommunicationThread::Took CommunicationThread::keepUnfinished(int at)
 {
+    round.mayAnswer = answersInFlight(at);
     if (at >= round.readFrom) {
         round.replyBegun = true;
         trailDue = 0;
@@ -556,14 +583,17 @@ bool CommunicationThread::lateCopy(const QByteArray &piece)
     return false;
 }
 
-// A page or whole reply answers the frame in flight when that frame awaits
-// the reply's code and, for a page of a paged request, asks for the reply's
-// page. A late answer to a resent request thus completes nothing else.
-bool CommunicationThread::answersInFlight(int code, int at, int len) const
+// The reply at `at`, whole or still arriving, answers the frame in flight (or
+// may yet) when what has come of it agrees with the tag that frame awaits
+// and, for a page of a paged request, with the page asked for. A late answer
+// to a resent request thus completes nothing else.
+bool CommunicationThread::answersInFlight(int at) const
 {
-    if (pendingAck.isEmpty() || !rxBuffer.mid(at, 4).contains(pendingAck))
+    if (pendingAck.isEmpty() || !pendingAck.startsWith(rxBuffer.mid(at, pendingAck.size())))
         return false;
-    if (isPageCode(code) && len >= 1) {
+    const int code = byteAt(rxBuffer, at + 3);
+    const bool pageNumberCame = byteAt(rxBuffer, at + 4) >= 1 && at + 5 < rxBuffer.size();
+    if (rxBuffer.mid(at, 3) == frameHeader && isPageCode(code) && pageNumberCame) {
         const int wanted = requestedPage(inFlight, code);
         if (wanted >= 0 && byteAt(rxBuffer, at + 5) != wanted)
             return false;
@@ -571,19 +601,20 @@ bool CommunicationThread::answersInFlight(int code, int at, int len) const
     return true;
 }
 
-bool CommunicationThread::readAndParse()
+CommunicationThread::Read CommunicationThread::readAndParse()
 {
     if (!linkUsable())
-        return false;
+        return Read::Nothing;
     if (transportKind.load() == 2)
         manager->setReadWait(inFlight.isEmpty() ? 0 : NetReadWaitMs);
     const QByteArray bytes = manager->read();
     if (bytes.isEmpty())
-        return false;
+        return Read::Nothing;
     round = ParseRound();
     // Bytes still owed by the last reply taken out (its padding) come first.
     round.fitsTrail = bytes.size() <= trailDue;
     trailDue = qMax(0, trailDue - bytes.size());
+    dropHeaderStartNotContinued(bytes);
     round.keptBefore = round.readFrom = rxBuffer.size();
     if (rxBuffer.isEmpty())
         freshStart = true;
@@ -596,7 +627,7 @@ bool CommunicationThread::readAndParse()
         took = takeNextReply();
     if (took != Took::Unfinished)
         keepHeaderStart();
-    return readCameOn();
+    return readArriving() ? Read::Arriving : Read::Chatter;
 }
 
 // Hands the front of the buffer to the handler of the reply that comes first.
@@ -675,9 +706,9 @@ CommunicationThread::Took CommunicationThread::takeLengthReply(int at, int code)
         if (!bodySumMatches(rxBuffer, body, len)) {
             qCDebug(lcLink) << "[communicationthread] reply" << Qt::hex << code << "with a wrong checksum dropped";
             // Spoilt on the way, it was still the answer to one send.
-            if (answersInFlight(code, at, len) && answerableSends > 0)
+            if (answersInFlight(at) && answerableSends > 0)
                 --answerableSends;
-        } else if (answersInFlight(code, at, len)) {
+        } else if (answersInFlight(at)) {
             const QByteArray payload = rxBuffer.mid(at + 3, len + (page ? 2 : 3));
             complete(whole);
             emit ReadyRead(payload);
@@ -725,20 +756,32 @@ void CommunicationThread::keepHeaderStart()
     rxBuffer = rxBuffer.right(keep);
 }
 
-// Whether the read just parsed was a reply still arriving rather than a
-// tick. A reply that came whole in it is a tick like any other (one that
-// completed the frame in flight has started the count afresh anyway), so a
-// link that chatters never holds the time-out off. Otherwise what is left is
-// the start of a reply still arriving; it came on when this read made it
-// longer or began it after a reply that was cut out. Bytes that begin no
-// reply and fit in the padding the last reply owes are that padding.
-bool CommunicationThread::readCameOn() const
+// Only a header start kept by the last parse is shorter than a header. When
+// the new bytes do not continue it, it began no reply: it goes, and the new
+// bytes stand where a reply may begin, so a hello at their start is one.
+void CommunicationThread::dropHeaderStartNotContinued(const QByteArray &bytes)
 {
-    if (round.ownReply)
+    if (rxBuffer.isEmpty() || rxBuffer.size() >= 3)
+        return;
+    if (beginsHeader(rxBuffer + bytes.left(3 - rxBuffer.size()), freshStart))
+        return;
+    rxBuffer.clear();
+    round.dropped = true;
+}
+
+// Whether the read just parsed brought nothing but a reply still arriving:
+// bytes that begin no reply and fit in the padding the last reply owes, or
+// more of a reply kept unfinished that may still answer the frame in flight.
+// A read that took a reply out is chatter (one that completed the frame in
+// flight has started the count afresh anyway), and so is one that showed the
+// header start kept before it to begin nothing.
+bool CommunicationThread::readArriving() const
+{
+    if (round.taken > 0)
         return false;
     if (round.fitsTrail && !round.replyBegun)
         return true;
-    return !rxBuffer.isEmpty() && (round.taken > 0 || rxBuffer.size() > round.keptBefore);
+    return !round.dropped && round.mayAnswer && rxBuffer.size() > round.keptBefore;
 }
 
 } // namespace communication

@@ -7,6 +7,7 @@
 // the transport and cuts the processor's replies out of the received bytes.
 
 #include "communicationmanage.h"
+#include "layouts.h"
 
 #include <QByteArray>
 #include <QList>
@@ -44,6 +45,13 @@ public:
     static constexpr int ShortTimeoutTicks = 5;
     static constexpr int BulkTimeoutTicks = 15;
     static constexpr int MaxSends = 5;
+    // Reads after one send that a reply still arriving may hold off the
+    // time-out, at most: enough for the longest reply the program takes (the
+    // state, 1219 bytes) to come one byte per read behind the padding of the
+    // report before it. Past them every read counts, so no stream keeps a
+    // frame in flight from being sent again for longer than its limit plus
+    // two ticks plus these.
+    static constexpr int MaxHeldTicks = StatePayloadSize + 8 + 64;
 
     static CommunicationThread *getInstance();
     // Program exit hook: waits (at most about 500 ms) until the frames already
@@ -110,7 +118,11 @@ private:
     // rxBuffer to the handler of one reply kind after another; each says
     // whether it took a reply out, kept an unfinished one or found none.
     enum class Took { Reply, Unfinished, Nothing };
-    bool readAndParse();
+    // What one read brought, for the time-out of the frame in flight:
+    // nothing; only more of a reply that may still answer that frame (or the
+    // padding the last reply owes); or anything else.
+    enum class Read { Nothing, Arriving, Chatter };
+    Read readAndParse();
     Took takeNextReply();
     Took takeHello();
     Took takeFirmwareAck(int at);
@@ -118,12 +130,13 @@ private:
     Took takeLengthReply(int at, int code);
     Took takeShortReply(int at, int code);
     void keepHeaderStart();
-    bool readCameOn() const;
+    void dropHeaderStartNotContinued(const QByteArray &bytes);
+    bool readArriving() const;
     bool lateCopy(const QByteArray &piece);
     void cutOut(int at, int length, int remove = -1);
     Took keepUnfinished(int at);
     bool ackTest(const QByteArray &piece);
-    bool answersInFlight(int code, int at, int len) const;
+    bool answersInFlight(int at) const;
     void startPolling(int ms);
     void stopPolling();
     void adjustNetPolling();
@@ -145,6 +158,12 @@ private:
     int resendCount = 0;
     int timeoutTicks = 0;
     int tickCount = 0;
+    // Ticks since the last send that a reply still arriving held off the
+    // count (at most MaxHeldTicks), and of those the ones still owed: the
+    // next read of chatter (a reply that completes nothing, bytes that begin
+    // none) counts them after all; a completion forgives them.
+    int heldTicks = 0;
+    int owedTicks = 0;
     QByteArray rxBuffer;
     const QByteArray helloTag;
     const QByteArray upgradeHeader;
@@ -171,8 +190,9 @@ private:
         int readFrom = 0;        // where in rxBuffer the read's bytes begin (moves as the front is taken)
         bool fitsTrail = false;  // the read is no longer than the padding the last reply owed
         int taken = 0;           // replies taken out
-        bool ownReply = false;   // one of them began in the read
         bool replyBegun = false; // a reply began in the read and was kept unfinished
+        bool mayAnswer = false;  // the reply kept unfinished may still answer the frame in flight
+        bool dropped = false;    // the read showed the header start kept before it to begin no reply
     };
     ParseRound round;
     // A frame sent more than once may be answered more than once: the copies
