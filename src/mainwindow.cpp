@@ -299,15 +299,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
     box.setDefaultButton(cancel);
     box.exec();
     if (box.clickedButton() == ok) {
-        emit CommunicationWrite(makeAck(0x00), buildFrame(FrameType::SessionControl, 0x00));
-        QCoreApplication::processEvents();
         // From here on the program only ends: the processor's answer to the
         // disconnect frame, a status or the watchdog would otherwise open a
-        // message of their own after the window has gone, and the process
-        // would wait for it to be dismissed.
+        // message of their own (the answer can come back while the events
+        // below are processed), and the process would wait for it to be
+        // dismissed.
         exiting = true;
         watchdog->stop();
         disconnect(CommunicationThread::getInstance(), nullptr, this, nullptr);
+        emit CommunicationWrite(makeAck(0x00), buildFrame(FrameType::SessionControl, 0x00));
+        QCoreApplication::processEvents();
         event->accept();
         QCoreApplication::quit();
     } else {
