@@ -8,20 +8,73 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
+#include <type_traits>
 #include <utility>
 
 namespace {
 
-// Whether `text` is what deleting characters from `shown` leaves (or `shown`).
-bool leftOf(const QString &text, const QString &shown)
+// Whether `part` is what deleting characters from `whole` leaves (or `whole`).
+bool leftOf(const QString &part, const QString &whole)
 {
     int i = 0;
-    for (const QChar c : shown) {
-        if (i < text.size() && text.at(i) == c)
+    for (const QChar c : whole) {
+        if (i < part.size() && part.at(i) == c)
             ++i;
     }
-    return i == text.size();
+    return i == part.size();
 }
+
+class InEffectKeeper;
+
+// What the entry validators add to Qt's. A decimal comma is read as the
+// point. And a field showing the value in effect edits like any number
+// field: a text that is a number followed by what is left of the part of the
+// shown text that no number holds (a frequency's "Hz", a delay's decimals
+// beyond the one the validator takes) is unfinished input, and once editing
+// ends the number alone is taken (see keepInEffect).
+class EntryTexts
+{
+public:
+    virtual ~EntryTexts() = default;
+    void add(InEffectKeeper *keeper) { keepers.append(keeper); }
+
+    // The validator's own verdict on `text`, before the shown texts count.
+    virtual QValidator::State plainState(const QString &text) const = 0;
+
+    // How many characters at the front of `text` the validator does not refuse.
+    int numberLength(const QString &text) const
+    {
+        int n = text.size();
+        while (n > 0 && plainState(text.left(n)) == QValidator::Invalid)
+            --n;
+        return n;
+    }
+
+    // Whether `text` is a number followed by what is left of the part of
+    // `shown` that the number cannot hold.
+    bool numberWithRest(const QString &text, const QString &shown) const
+    {
+        const QString rest = text.mid(numberLength(text));
+        return !rest.isEmpty() && leftOf(rest, shown.mid(numberLength(shown)));
+    }
+
+    // The number `text` stands for in a field showing `shown`: its front when
+    // that is an acceptable number and the rest is left of the shown text;
+    // a null text otherwise.
+    QString numberIn(const QString &text, const QString &shown) const
+    {
+        if (!numberWithRest(text, shown))
+            return QString();
+        const QString number = text.left(numberLength(text));
+        return plainState(number) == QValidator::Acceptable ? number : QString();
+    }
+
+protected:
+    bool admitted(const QString &text) const;
+
+private:
+    QList<QPointer<InEffectKeeper>> keepers;
+};
 
 // Shows the value in effect in one field once editing ends.
 class InEffectKeeper : public QObject
@@ -37,8 +90,10 @@ public:
         connect(field, &QLineEdit::textEdited, this, [this] { refusedOnEnter = false; });
     }
 
-    // Whether `text` is shown for the value in effect, or left of it.
-    bool shows(const QString &text) const { return owner && leftOf(text, inEffect()); }
+    QLineEdit *const field;
+
+    // What the field shows for the value in effect; null once the owner goes.
+    QString shown() const { return owner ? inEffect() : QString(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -50,6 +105,7 @@ protected:
         // the focus leaving does not finish the value put back.
         const bool ended = !enter && refusedOnEnter && field->text() == inEffect();
         refusedOnEnter = false;
+        takeNumberAlone();
         // The field's own handling first: an acceptable text finishes the
         // edit and its editor takes it. The event is handled here, and a key
         // the field ignores still goes on to its parents.
@@ -69,6 +125,19 @@ protected:
     }
 
 private:
+    // A number typed into the shown text ends its edit as that number alone,
+    // without what is left of the shown text behind it.
+    void takeNumberAlone()
+    {
+        const auto *texts = dynamic_cast<const EntryTexts *>(field->validator());
+        const QString text = field->text(), now = inEffect();
+        if (!texts || text == now)
+            return;
+        const QString number = texts->numberIn(text, now);
+        if (!number.isNull())
+            field->setText(number);
+    }
+
     // Return or Enter, or the focus leaving: the events on which QLineEdit
     // finishes an edit whose text is acceptable.
     bool endsEditing(const QEvent *event) const
@@ -85,43 +154,52 @@ private:
                popup->parentWidget() != field;
     }
 
-    QLineEdit *const field;
     const QPointer<QObject> owner;
     const std::function<QString()> inEffect;
     bool refusedOnEnter = false;
 };
 
-// What the entry validators add to Qt's: the texts shown in the fields they
-// serve are not refused (see keepInEffect).
-class ShownTexts
+// A text the validator refuses is still unfinished input when it is a number
+// followed by what is left of a served field's shown text. A validator may
+// serve several fields: the one with the focus is the one being edited; with
+// none of them focused every one counts.
+bool EntryTexts::admitted(const QString &text) const
 {
-public:
-    virtual ~ShownTexts() = default;
-    void add(InEffectKeeper *keeper) { keepers.append(keeper); }
-
-protected:
-    bool shown(const QString &text) const
-    {
-        for (const QPointer<InEffectKeeper> &keeper : keepers) {
-            if (keeper && keeper->shows(text))
-                return true;
-        }
-        return false;
+    const QWidget *focused = QApplication::focusWidget();
+    bool anyFocused = false;
+    for (const QPointer<InEffectKeeper> &keeper : keepers)
+        anyFocused = anyFocused || (keeper && keeper->field == focused);
+    for (const QPointer<InEffectKeeper> &keeper : keepers) {
+        if (!keeper || (anyFocused && keeper->field != focused))
+            continue;
+        const QString shown = keeper->shown();
+        if (!shown.isNull() && numberWithRest(text, shown))
+            return true;
     }
-
-private:
-    QList<QPointer<InEffectKeeper>> keepers;
-};
+    return false;
+}
 
 template<class Base>
-class EntryValidator final : public Base, public ShownTexts
+class EntryValidator final : public Base, public EntryTexts
 {
 public:
     using Base::Base;
     QValidator::State validate(QString &input, int &pos) const override
     {
+        // Decimal fields take a comma for the point, in any locale.
+        if (std::is_same<Base, QDoubleValidator>::value)
+            input.replace(QLatin1Char(','), QLatin1Char('.'));
         const QValidator::State state = Base::validate(input, pos);
-        return state == QValidator::Invalid && shown(input) ? QValidator::Intermediate : state;
+        return state == QValidator::Invalid && admitted(input) ? QValidator::Intermediate : state;
+    }
+
+    QValidator::State plainState(const QString &text) const override
+    {
+        QString copy = text;
+        if (std::is_same<Base, QDoubleValidator>::value)
+            copy.replace(QLatin1Char(','), QLatin1Char('.'));
+        int pos = 0;
+        return Base::validate(copy, pos);
     }
 };
 
@@ -162,6 +240,6 @@ double entryDouble(const QString &text, bool *ok)
 void keepInEffect(QLineEdit *field, QObject *owner, std::function<QString()> inEffect)
 {
     auto *keeper = new InEffectKeeper(field, owner, std::move(inEffect));
-    if (auto *texts = dynamic_cast<ShownTexts *>(const_cast<QValidator *>(field->validator())))
+    if (auto *texts = dynamic_cast<EntryTexts *>(const_cast<QValidator *>(field->validator())))
         texts->add(keeper);
 }

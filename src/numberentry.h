@@ -3,8 +3,9 @@
 
 // Validators and readers for the editors' numeric entry fields. Both work in
 // the C locale with group separators refused, so exactly the text a
-// validator lets finish reads back as the number it shows: "4.3" is the one
-// decimal form, and neither "4,3" nor a grouped "1,000" can finish an edit.
+// validator lets finish reads back as the number it shows. In a decimal
+// field a typed comma becomes the point ("4,3" is 4.3 in any locale); a
+// whole-number field takes neither separator.
 //
 // keepInEffect makes a field show the value in effect: whatever was typed,
 // once editing ends the field shows the value its editor holds.
@@ -36,12 +37,15 @@ double entryDouble(const QString &text, bool *ok = nullptr);
 //   acceptable text has finished the edit and the editor has taken it, a text
 //   other than inEffect() is replaced by it. Refused, clamped and taken text
 //   thus all end as the value in effect.
-// - The validator stops refusing the text shown for the value in effect in a
-//   field it serves, and what deleting characters from it leaves. QLineEdit
-//   checks an edit only while its text is not refused, so a refused text
-//   shown (a frequency with "Hz", a delay with three decimals) would let any
-//   edit through, letters included. Every other text is checked as before,
-//   and what it made acceptable stays the only text that finishes an edit.
+// - A field whose shown text its validator refuses (a frequency with "Hz", a
+//   delay with three decimals) edits like any number field: a number
+//   followed by what is left of the part of the shown text that no number
+//   holds ("2000Hz", "80H", "5.008") is unfinished input, and when editing
+//   ends the number alone finishes the edit ("2000", "5.0"). Letters and
+//   digits beyond that part stay refused, and the untouched shown text
+//   finishes nothing. (QLineEdit checks an edit only while its text is not
+//   refused, so without this a refused text shown would let any edit
+//   through.) Of fields sharing one validator, the one with the focus counts.
 // inEffect reads `owner`; once the owner is being destroyed nothing is done.
 void keepInEffect(QLineEdit *field, QObject *owner, std::function<QString()> inEffect);
 

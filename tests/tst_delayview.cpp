@@ -210,6 +210,7 @@ void TestDelayView::typedValue_data()
     QTest::newRow("680 cm") << 1 << 4 << "680" << 960 << "680.000";
     QTest::newRow("10 inch") << 2 << 6 << "10" << 35 << "9.778";
     QTest::newRow("-0.5 inch") << 2 << 5 << "-0.5" << 0 << "0.000";
+    QTest::newRow("1,5 ms, a decimal comma") << 0 << 1 << "1,5" << 72 << "1.501";
 }
 
 void TestDelayView::typedValue()
@@ -228,7 +229,8 @@ void TestDelayView::typedValue()
     QLineEdit *edit = view.delayEdits[ch];
     edit->clear();
     QTest::keyClicks(edit, typed);
-    QCOMPARE(edit->text(), typed);
+    // A comma is shown as the point it stands for.
+    QCOMPARE(edit->text(), QString(typed).replace(',', '.'));
     QTest::keyClick(edit, Qt::Key_Return);
 
     QCOMPARE(AllData::ChOUT[ch].Delay, steps);
@@ -266,8 +268,7 @@ void TestDelayView::refusedText_data()
     QTest::addColumn<bool>("number");
     QTest::newRow("letters") << "abc" << false;
     QTest::newRow("two decimals") << "1.25" << true;
-    QTest::newRow("group separator") << "1,000" << false;
-    QTest::newRow("decimal comma") << "1,5" << false;
+    QTest::newRow("decimal comma, three decimals") << "1,000" << true;
     QTest::newRow("shown three-decimal text") << "10.008" << true;
     QTest::newRow("empty") << "" << false;
 }

@@ -138,7 +138,10 @@ private slots:
         QTest::newRow("one decimal") << "4.3" << true << 4.3;
         QTest::newRow("negative") << "-12" << true << -12.0;
         QTest::newRow("limit") << "99999" << true << 99999.0;
-        QTest::newRow("comma decimal") << "4,3" << false << 0.0;
+        // A comma is the point, whatever the locale.
+        QTest::newRow("comma decimal") << "4,3" << true << 4.3;
+        QTest::newRow("negative comma decimal") << "-1,5" << true << -1.5;
+        QTest::newRow("comma and point") << "1,5.2" << false << 0.0;
         QTest::newRow("grouped") << "1,000" << false << 0.0;
         QTest::newRow("two decimals") << "1.25" << false << 0.0;
         QTest::newRow("beyond") << "100000" << false << 0.0;
@@ -156,8 +159,9 @@ private slots:
         QString t = text;
         QCOMPARE(v->validate(t, pos) == QValidator::Acceptable, acceptable);
         if (acceptable) {
+            // The text as the validator leaves it.
             bool ok = false;
-            QCOMPARE(entryDouble(text, &ok), value);
+            QCOMPARE(entryDouble(t, &ok), value);
             QVERIFY(ok);
         }
         // Only acceptable text finishes an edit of a field.
@@ -180,6 +184,7 @@ private slots:
         QTest::newRow("grouped") << "0,080" << false << 0;
         QTest::newRow("letters") << "ab" << false << 0;
         QTest::newRow("decimal") << "7.0" << false << 0;
+        QTest::newRow("comma decimal") << "7,5" << false << 0;
     }
     void intEntry()
     {
@@ -222,15 +227,17 @@ private slots:
     }
 };
 
-// Each row edits a field that shows the value in effect: typed over all of
-// it or at its end, after some Backspaces; then Return or the focus leaving
-// ends the edit, and the focus moves on in any case. The text while typing
-// (a field never takes what its validator refuses, whatever it shows), the
-// text afterwards, the value held and the frames sent.
+// Each row edits a field that shows the value in effect: typed over a part of
+// it (all of it, its first characters) or at its end, after some Backspaces;
+// then Return or the focus leaving ends the edit, and the focus moves on in
+// any case. The text while typing (a field never takes what its validator
+// refuses, whatever it shows), the text afterwards, the value held and the
+// frames sent.
 void TestNumberEntry::fieldShowsValueInEffect_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("overAll");
+    QTest::addColumn<int>("from");  // first character selected, -1 the cursor at the end
+    QTest::addColumn<int>("count"); // characters selected, -1 to the end
     QTest::addColumn<int>("backspaces");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("byReturn");
@@ -238,11 +245,16 @@ void TestNumberEntry::fieldShowsValueInEffect_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("frames");
+    struct Selection
+    {
+        int from, count;
+    };
+    const Selection all{0, -1}, end{-1, 0};
     struct Row
     {
         const char *name;
         Kind kind;
-        bool overAll;
+        Selection selected;
         int backspaces;
         const char *typed;
         bool byReturn;
@@ -251,38 +263,62 @@ void TestNumberEntry::fieldShowsValueInEffect_data()
     };
     const Row rows[] = {
         // Taken and clamped: the value in effect, in the field's own form.
-        {"high-pass taken, its code's frequency", HighPass, true, 0, "601", true, "601", "599Hz", 338, 1},
-        {"high-pass clamped", HighPass, true, 0, "10", false, "10", "20Hz", 0, 1},
-        {"band frequency clamped", BandFreq, true, 0, "25000", true, "25000", "20000", 2855, 1},
-        {"band Q clamped", BandQ, true, 0, "16", false, "16", "15", 150, 1},
-        {"band gain taken", BandGain, true, 0, "-1.5", true, "-1.5", "-1.5", 105, 1},
-        {"volume taken", Volume, true, 0, "07", true, "07", "7", 7, 1},
-        {"delay taken", DelayMs, true, 0, "5", true, "5", "5.004", 240, 1},
-        {"delay clamped", DelayCm, true, 0, "700", false, "700", "680.000", 960, 1},
+        {"high-pass taken, its code's frequency", HighPass, all, 0, "601", true, "601", "599Hz", 338, 1},
+        {"high-pass clamped", HighPass, all, 0, "10", false, "10", "20Hz", 0, 1},
+        {"band frequency clamped", BandFreq, all, 0, "25000", true, "25000", "20000", 2855, 1},
+        {"band Q clamped", BandQ, all, 0, "16", false, "16", "15", 150, 1},
+        {"band gain taken", BandGain, all, 0, "-1.5", true, "-1.5", "-1.5", 105, 1},
+        {"volume taken", Volume, all, 0, "07", true, "07", "7", 7, 1},
+        {"delay taken", DelayMs, all, 0, "5", true, "5", "5.004", 240, 1},
+        {"delay clamped", DelayCm, all, 0, "700", false, "700", "680.000", 960, 1},
+        // A decimal comma is the point in every decimal field.
+        {"band gain, decimal comma", BandGain, all, 0, "1,5", true, "1.5", "1.5", 135, 1},
+        {"band gain, negative decimal comma", BandGain, all, 0, "-1,5", false, "-1.5", "-1.5", 105, 1},
+        {"band Q, decimal comma", BandQ, all, 0, "4,3", true, "4.3", "4.3", 43, 1},
+        {"delay in ms, decimal comma", DelayMs, all, 0, "1,5", true, "1.5", "1.501", 72, 1},
+        {"delay in cm, decimal comma", DelayCm, all, 0, "1,5", false, "1.5", "1.417", 2, 1},
+        {"band gain, a second decimal", BandGain, end, 0, ".11", true, "1.1", "1.1", 131, 1},
+        // Whole-number fields take no separator at all.
+        {"high-pass decimal comma", HighPass, all, 0, "1,5", true, "15", "20Hz", 0, 1},
+        {"volume decimal comma", Volume, all, 0, "4,5", true, "45", "45", 45, 1},
         // Refused: nothing held or sent, the value in effect shown again.
-        {"high-pass beyond its range", HighPass, true, 0, "25000", true, "25000", "1001Hz", 472, 0},
-        {"band Q lone sign", BandQ, true, 0, "-", true, "-", "2", 20, 0},
-        {"band gain empty", BandGain, true, 1, "", false, "", "1", 130, 0},
-        {"volume above 80", Volume, true, 0, "81", true, "81", "50", 50, 0},
-        {"main volume above 80", MainVolume, true, 0, "99", false, "99", "50", 50, 0},
-        {"main volume empty", MainVolume, true, 1, "", true, "", "50", 50, 0},
-        {"delay lone sign", DelayMs, true, 0, "-", true, "-", "10.008", 480, 0},
-        // A shown text the validator refuses takes no letter or digit; what
-        // deleting from it leaves is an edit like any other.
-        {"high-pass after its Hz", HighPass, false, 0, "a5", true, "1001Hz", "1001Hz", 472, 0},
-        {"high-pass without its Hz", HighPass, false, 2, "", true, "1001", "1001Hz", 472, 1},
-        {"delay after its decimals", DelayMs, false, 0, "abc", true, "10.008", "10.008", 480, 0},
-        {"delay without two decimals", DelayCm, false, 4, "", true, "340", "340.272", 480, 1},
+        {"high-pass beyond its range", HighPass, all, 0, "25000", true, "25000", "1001Hz", 472, 0},
+        {"band Q lone sign", BandQ, all, 0, "-", true, "-", "2", 20, 0},
+        {"band gain empty", BandGain, all, 1, "", false, "", "1", 130, 0},
+        {"volume above 80", Volume, all, 0, "81", true, "81", "50", 50, 0},
+        {"main volume above 80", MainVolume, all, 0, "99", false, "99", "50", 50, 0},
+        {"main volume empty", MainVolume, all, 1, "", true, "", "50", 50, 0},
+        {"delay lone sign", DelayMs, all, 0, "-", true, "-", "10.008", 480, 0},
+        // A shown text its validator refuses edits like any number: digits
+        // typed into it are taken, what is left of its unit or of decimals
+        // beyond the one taken is dropped once the edit ends; no letter and
+        // no further digit goes behind it.
+        {"high-pass after its Hz", HighPass, end, 0, "a5", true, "1001Hz", "1001Hz", 472, 0},
+        {"high-pass without its Hz", HighPass, end, 2, "", true, "1001", "1001Hz", 472, 1},
+        {"high-pass digits typed over", HighPass, {0, 4}, 0, "2000", true, "2000Hz", "2000Hz", hzToCode(2000), 1},
+        {"high-pass digits deleted, typed again", HighPass, {0, 4}, 1, "80", true, "80Hz", "80Hz", hzToCode(80), 1},
+        {"high-pass first digit typed over", HighPass, {0, 1}, 0, "2", false, "2001Hz", "2000Hz", hzToCode(2001), 1},
+        {"high-pass digits and a letter", HighPass, {0, 4}, 0, "2a0", true, "20Hz", "20Hz", 0, 1},
+        {"high-pass Hz alone", HighPass, {0, 4}, 1, "", true, "Hz", "1001Hz", 472, 0},
+        {"band frequency first digit typed over", BandFreq, {0, 1}, 0, "3", true, "390", "390", hzToCode(390), 1},
+        {"delay after its decimals", DelayMs, end, 0, "abc", true, "10.008", "10.008", 480, 0},
+        {"delay a digit after its decimals", DelayMs, end, 0, "9", true, "10.008", "10.008", 480, 0},
+        {"delay last decimal typed over", DelayMs, {5, 1}, 0, "0", true, "10.008", "10.008", 480, 0},
+        {"delay without two decimals", DelayCm, end, 4, "", true, "340", "340.272", 480, 1},
+        {"delay whole part typed over", DelayMs, {0, 2}, 0, "5", true, "5.008", "5.004", 240, 1},
+        {"delay decimal typed over", DelayMs, {3, 1}, 0, "5", false, "10.508", "10.508", 504, 1},
     };
     for (const Row &r : rows)
-        QTest::newRow(r.name) << int(r.kind) << r.overAll << r.backspaces << QString::fromLatin1(r.typed) << r.byReturn
-                              << QString::fromLatin1(r.typing) << QString::fromLatin1(r.shown) << r.value << r.frames;
+        QTest::newRow(r.name) << int(r.kind) << r.selected.from << r.selected.count << r.backspaces
+                              << QString::fromLatin1(r.typed) << r.byReturn << QString::fromLatin1(r.typing)
+                              << QString::fromLatin1(r.shown) << r.value << r.frames;
 }
 
 void TestNumberEntry::fieldShowsValueInEffect()
 {
     QFETCH(int, kind);
-    QFETCH(bool, overAll);
+    QFETCH(int, from);
+    QFETCH(int, count);
     QFETCH(int, backspaces);
     QFETCH(QString, typed);
     QFETCH(bool, byReturn);
@@ -297,7 +333,10 @@ void TestNumberEntry::fieldShowsValueInEffect()
     const QString before = f.edit->text();
     f.edit->setFocus();
     QTRY_VERIFY(f.edit->hasFocus());
-    overAll ? f.edit->selectAll() : f.edit->end(false);
+    if (from < 0)
+        f.edit->end(false);
+    else
+        f.edit->setSelection(from, count < 0 ? before.size() - from : count);
     for (int i = 0; i < backspaces; ++i)
         QTest::keyClick(f.edit, Qt::Key_Backspace);
     QTest::keyClicks(f.edit, typed);

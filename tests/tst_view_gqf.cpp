@@ -273,6 +273,7 @@ void TestViewGqf::entries_data()
     row("gain -13", "Gain", "-13", 0, "-12", 0);
     row("gain -12.5", "Gain", "-12.5", 0, "-12", 0);
     row("gain -1.5", "Gain", "-1.5", 105, "-1.5", 105);
+    row("gain 4,3, a decimal comma", "Gain", "4,3", 163, "4.3", 163);
     row("gain -0.1", "Gain", "-0.1", 119, "-0.1", 119);
     row("gain 0", "Gain", "0", 120, "0", 120);
     row("gain 11.9", "Gain", "11.9", 239, "11.9", 239);
@@ -293,7 +294,6 @@ void TestViewGqf::entries_data()
     refused("below -99999", "Gain", "-100000");
     refused("empty", "Gain", "");
     refused("lone sign", "Freq", "-");
-    refused("comma decimal", "Gain", "4,3");
     refused("grouped", "Freq", "1,000");
     refused("exponent", "QValue", "1e1");
 }
