@@ -1,5 +1,6 @@
 // The styled drop-down lists and the delay entry field.
 #include "itemdelegate.h"
+#include "mouseevents.h"
 #include "mylineedit.h"
 
 #include <QComboBox>
@@ -8,7 +9,6 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QtTest>
-#include <qtestspontaneevent.h>
 
 namespace {
 
@@ -280,12 +280,8 @@ void TestWidgets::wheel()
     f.edit->setText(QStringLiteral("3.000"));
     QVERIFY(f.focus(focused ? static_cast<QWidget *>(f.edit) : f.other));
     QSignalSpy wheel(f.edit, &MyLineEdit::Iswheel);
-    const QPointF pos(5, 5);
-    QWheelEvent event(pos, f.edit->mapToGlobal(pos.toPoint()), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
     // Delivered as from the window system, so an ignored event would climb to the window.
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    qApp->notify(f.edit, &event);
+    const bool accepted = wheelAt(f.edit, QPoint(5, 5), angle);
 
     QList<int> got;
     for (const QList<QVariant> &args : qAsConst(wheel))
@@ -293,7 +289,7 @@ void TestWidgets::wheel()
     QCOMPARE(got, steps);
     // Accepted either way, so nothing scrolls the window behind the field.
     QCOMPARE(f.window.wheels, 0);
-    QVERIFY(event.isAccepted());
+    QVERIFY(accepted);
     QCOMPARE(f.edit->text(), QStringLiteral("3.000"));
 }
 
