@@ -1,7 +1,8 @@
 // The main window: the delay display choice kept in "/config.txt", the exit
 // question, moving, minimising and maximising, bringing it to the front, the
-// busy overlay, and at the window's own size the band frequencies and delay
-// texts shown whole and a crossover-mode switch that moves nothing.
+// busy overlay, the wheel over its drop-down lists, and at the window's own
+// size the band frequencies and delay texts shown whole and a crossover-mode
+// switch that moves nothing.
 #include "alldata.h"
 #include "appquit.h"
 #include "communicationthread.h"
@@ -11,6 +12,8 @@
 #include "mainwindow.h"
 #include "menutitle.h"
 #include "modelreset.h"
+#include "mouseevents.h"
+#include "samplestate.h"
 #include "view_channel.h"
 #include "view_eqstaus.h"
 #include "view_gqf.h"
@@ -32,6 +35,8 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using communication::CommunicationThread;
 
@@ -166,6 +171,7 @@ private slots:
     void activateWindowRestoresOnlyPlainMinimised();
     void busyOverlayCoversWindow();
     void curveHoldsFirstChannel();
+    void dropDownsTakeWheelOnlyWithFocus();
     void bandFrequenciesShowEveryDigit_data();
     void bandFrequenciesShowEveryDigit();
     void delayTextsShowWhole_data();
@@ -602,6 +608,73 @@ void TestMainWindow::curveHoldsFirstChannel()
     const QImage ch1 = alone.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(ch1 != grid);
     QCOMPARE(curve->grab().toImage().convertToFormat(QImage::Format_RGB32), ch1);
+}
+
+// A wheel notch over a drop-down list of the window or its dialogs that does
+// not have the focus changes no list, no model value and sends no frame (a
+// link box would otherwise copy channels onto each other), and leaves the
+// focus where it was. With the focus, the list steps and takes effect.
+void TestMainWindow::dropDownsTakeWheelOnlyWithFocus()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // Distinct front channels, so that a link switched on shows in the model.
+    for (int ch = 0; ch < 4; ++ch)
+        AllData::ChOUT[ch].Volume = 11 * (ch + 1);
+    // The focus on no drop-down list.
+    w.setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(w.hasFocus());
+
+    std::vector<std::unique_ptr<QSignalSpy>> writes;
+    QList<QObject *> writers = w.findChildren<QObject *>();
+    writers << &w;
+    for (QObject *o : qAsConst(writers)) {
+        if (o->metaObject()->indexOfSignal("CommunicationWrite(QByteArray,QByteArray)") >= 0)
+            writes.push_back(std::make_unique<QSignalSpy>(o, SIGNAL(CommunicationWrite(QByteArray, QByteArray))));
+    }
+    const auto sent = [&writes] {
+        QList<QList<QVariant>> all;
+        for (const auto &spy : writes)
+            all += *spy;
+        return all;
+    };
+    const QList<QComboBox *> combos = w.findChildren<QComboBox *>();
+    const auto indexes = [&combos] {
+        QList<int> all;
+        for (QComboBox *c : combos)
+            all << c->currentIndex();
+        return all;
+    };
+    const QList<int> shown = indexes();
+    const QByteArray model = stateOfModel();
+
+    for (QComboBox *combo : combos) {
+        for (int notch : {120, -120}) {
+            const QString what = combo->objectName() + (notch > 0 ? " up" : " down");
+            wheelAt(combo, combo->rect().center(), QPoint(0, notch));
+            QVERIFY2(indexes() == shown, qPrintable(what));
+            QVERIFY2(stateOfModel() == model, qPrintable(what));
+            QVERIFY2(sent().isEmpty(), qPrintable(what));
+            QVERIFY2(w.hasFocus(), qPrintable(what));
+        }
+    }
+
+    auto *pair = w.findChild<QComboBox *>("comboBox_CH3_CH4_Link");
+    QVERIFY(combos.contains(pair));
+    pair->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(pair->hasFocus());
+    wheelAt(pair, pair->rect().center(), QPoint(0, -120));
+    QCOMPARE(pair->currentIndex(), 1);
+    QCOMPARE(AllData::PairLink[1], 1);
+    QCOMPARE(AllData::ChOUT[3].Volume, 33);
+    wheelAt(pair, pair->rect().center(), QPoint(0, 120));
+    QCOMPARE(pair->currentIndex(), 0);
+    QCOMPARE(AllData::PairLink[1], 0);
+    const QList<QList<QVariant>> frames = sent();
+    QCOMPARE(frames.size(), 2);
+    QCOMPARE(frames[0][1].toByteArray(), QByteArray::fromHex("F0758F040802010B"));
+    QCOMPARE(frames[1][1].toByteArray(), QByteArray::fromHex("F0758F040802000A"));
 }
 
 void TestMainWindow::bandFrequenciesShowEveryDigit_data()

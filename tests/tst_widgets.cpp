@@ -1,14 +1,15 @@
 // The styled drop-down lists and the delay entry field.
 #include "itemdelegate.h"
+#include "mouseevents.h"
 #include "mylineedit.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QtTest>
-#include <qtestspontaneevent.h>
 
 namespace {
 
@@ -63,6 +64,8 @@ class TestWidgets : public QObject
 private slots:
     void styledPopup();
     void delegatePaintsWithoutFocusInLightColours();
+    void styledPopupTakesWheelOnlyWithFocus_data();
+    void styledPopupTakesWheelOnlyWithFocus();
 
     void focusSignals();
     void keys_data();
@@ -168,6 +171,61 @@ void TestWidgets::delegatePaintsWithoutFocusInLightColours()
         QCOMPARE(delegate.displayed.palette.brush(g, QPalette::Highlight).style(), Qt::SolidPattern);
         QCOMPARE(delegate.displayed.palette.brush(g, QPalette::Text).color(), QColor(230, 230, 230));
     }
+}
+
+void TestWidgets::styledPopupTakesWheelOnlyWithFocus_data()
+{
+    QTest::addColumn<QString>("focusBy"); // how the combo got the focus, or "none"
+    QTest::addColumn<int>("notch");       // 120 away from the user
+    QTest::addColumn<int>("index");       // from index 1
+    QTest::newRow("unfocused, up") << "none" << 120 << 1;
+    QTest::newRow("unfocused, down") << "none" << -120 << 1;
+    QTest::newRow("focus by Tab, up") << "tab" << 120 << 0;
+    QTest::newRow("focus by Tab, down") << "tab" << -120 << 2;
+    QTest::newRow("focus by click, down") << "click" << -120 << 2;
+}
+
+// A combo with the styled popup steps on the wheel only while it has the
+// focus. Without it the wheel neither steps it nor gives it the focus, and
+// goes on to the window behind as over any widget that does not take it.
+void TestWidgets::styledPopupTakesWheelOnlyWithFocus()
+{
+    QFETCH(QString, focusBy);
+    QFETCH(int, notch);
+    QFETCH(int, index);
+
+    WheelCounter window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *other = new QLineEdit(&window);
+    auto *combo = new QComboBox(&window);
+    combo->addItems({QStringLiteral("关"), QStringLiteral("以CH3为基准"), QStringLiteral("以CH4为基准")});
+    combo->setCurrentIndex(1);
+    applyStyledPopup(combo, &window);
+    layout->addWidget(other);
+    layout->addWidget(combo);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(other->hasFocus());
+    if (focusBy == "tab") {
+        QTest::keyClick(other, Qt::Key_Tab);
+    } else if (focusBy == "click") {
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+        QTRY_VERIFY(!combo->view()->isVisible());
+    }
+    const bool focused = focusBy != "none";
+    QTRY_COMPARE(combo->hasFocus(), focused);
+    QCOMPARE(combo->currentIndex(), 1);
+
+    QSignalSpy changed(combo, SIGNAL(currentIndexChanged(int)));
+    wheelAt(combo, combo->rect().center(), QPoint(0, notch));
+    QCOMPARE(combo->currentIndex(), index);
+    QCOMPARE(changed.count(), focused ? 1 : 0);
+    QCOMPARE(combo->hasFocus(), focused);
+    QCOMPARE(other->hasFocus(), !focused);
+    QCOMPARE(window.wheels, focused ? 0 : 1);
 }
 
 void TestWidgets::focusSignals()
@@ -280,12 +338,8 @@ void TestWidgets::wheel()
     f.edit->setText(QStringLiteral("3.000"));
     QVERIFY(f.focus(focused ? static_cast<QWidget *>(f.edit) : f.other));
     QSignalSpy wheel(f.edit, &MyLineEdit::Iswheel);
-    const QPointF pos(5, 5);
-    QWheelEvent event(pos, f.edit->mapToGlobal(pos.toPoint()), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
     // Delivered as from the window system, so an ignored event would climb to the window.
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    qApp->notify(f.edit, &event);
+    const bool accepted = wheelAt(f.edit, QPoint(5, 5), angle);
 
     QList<int> got;
     for (const QList<QVariant> &args : qAsConst(wheel))
@@ -293,7 +347,7 @@ void TestWidgets::wheel()
     QCOMPARE(got, steps);
     // Accepted either way, so nothing scrolls the window behind the field.
     QCOMPARE(f.window.wheels, 0);
-    QVERIFY(event.isAccepted());
+    QVERIFY(accepted);
     QCOMPARE(f.edit->text(), QStringLiteral("3.000"));
 }
 

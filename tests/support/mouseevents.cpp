@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
+#include <qtestspontaneevent.h>
 
 void sendMouse(QWidget *w, QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons held)
 {
@@ -29,4 +31,13 @@ void clickAt(QWidget *w, const QPoint &at)
 {
     pressAt(w, at);
     releaseAt(w, at);
+}
+
+bool wheelAt(QWidget *w, const QPoint &at, const QPoint &angle)
+{
+    QWheelEvent e(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(w, &e);
+    return e.isAccepted();
 }
