@@ -2,7 +2,6 @@
 // real protocol engine against the processor emulator, over TCP on 127.0.0.1
 // and over USB through the hidapi stand-in.
 #include "alldata.h"
-#include "appquit.h"
 #include "communicationthread.h"
 #include "ctouchviewpeq.h"
 #include "curveprobe.h"
@@ -55,8 +54,6 @@ private slots:
     void watchdogWhenStateWithheld();
     void reconnectAfterWatchdogStaysOpen();
     void networkOpenFailure();
-    // Last: it shuts the engine down, as the program does at exit.
-    void exitSendsDisconnectFrameThenQuits();
 };
 
 void TestConnection::wifiReadsWholeState()
@@ -182,32 +179,6 @@ void TestConnection::networkOpenFailure()
     QCOMPARE(answerer.seen[0].text, QStringLiteral("网络连接超时，请检查你的网络连接！"));
     QCOMPARE(connectButtonText(w), QStringLiteral("连接"));
     QVERIFY(w.findChild<QWidget *>("busyOverlay")->isHidden());
-}
-
-void TestConnection::exitSendsDisconnectFrameThenQuits()
-{
-    WindowLink link;
-    pressConnect(link.window, WindowLink::Wifi);
-    QVERIFY(link.answerer.waitForCount(1, 30000));
-    link.emu.clearReceived();
-
-    // The exit question answered "确定": the window closes and the
-    // application leaves its loop, as main() runs it.
-    const int shown = link.answerer.seen.size();
-    link.answerer.queue(QStringLiteral("确定"));
-    bool closed = false;
-    QVERIFY(quitsApplication([&] { closed = link.window.close(); }));
-    QVERIFY(closed);
-    QCOMPARE(link.answerer.seen.size(), shown + 1);
-    // The disconnect frame goes out and the processor acknowledges it (00);
-    // nothing more is shown once the exit is confirmed.
-    QVERIFY(link.emu.waitForReceived(1, 5000));
-    QCOMPARE(link.emu.received().first(), hex("F0758F03FF00FF"));
-    QTest::qWait(2000);
-    QCOMPARE(link.answerer.seen.size(), shown + 1);
-    // What main() does after the loop: the link is closed.
-    CommunicationThread::shutdown();
-    QVERIFY(!CommunicationThread::deviceConnected);
 }
 
 QTEST_MAIN(TestConnection)

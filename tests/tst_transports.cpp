@@ -7,9 +7,14 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 using namespace communication;
 
@@ -30,6 +35,7 @@ private slots:
     void dispatcherDropsTrafficAfterLoss();
     void dispatcherCloseResetsType();
     void netRoundTripOverLoopback();
+    void netWriteIsWholeBeforeClose();
     void netOpenFailsWithoutListener();
     void netReportsLostConnectionOnce_data();
     void netReportsLostConnectionOnce();
@@ -251,6 +257,43 @@ void TestTransports::netRoundTripOverLoopback()
     net.close();
     QVERIFY(!net.isOpen());
     QCOMPARE(net.read(), QByteArray());
+}
+
+// A close right after a write loses none of its bytes, even when they are
+// far more than the socket buffers hold at once.
+void TestTransports::netWriteIsWholeBeforeClose()
+{
+    QByteArray bytes(8 * 1024 * 1024, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + i / 4096);
+    // The peer reads in a thread of its own while the write waits.
+    QSemaphore listening;
+    quint16 port = 0;
+    QByteArray got;
+    std::unique_ptr<QThread> peer(QThread::create([&] {
+        QTcpServer server;
+        if (server.listen(QHostAddress::LocalHost, 0))
+            port = server.serverPort();
+        listening.release();
+        if (!port || !server.waitForNewConnection(10000))
+            return;
+        QTcpSocket *socket = server.nextPendingConnection();
+        while (socket->waitForReadyRead(10000))
+            got += socket->readAll();
+        got += socket->readAll();
+    }));
+    peer->start();
+    const auto joined = qScopeGuard([&] { peer->wait(); });
+    listening.acquire();
+    QVERIFY(port != 0);
+
+    NetCommunication net(QStringLiteral("127.0.0.1"), port);
+    QVERIFY(net.open());
+    net.write(bytes);
+    net.close();
+    QVERIFY(peer->wait(30000));
+    QCOMPARE(got.size(), bytes.size());
+    QVERIFY(got == bytes);
 }
 
 void TestTransports::netOpenFailsWithoutListener()

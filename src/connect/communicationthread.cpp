@@ -1,6 +1,7 @@
 #include "communicationthread.h"
 
 #include "alldata.h"
+#include "frames.h"
 #include "logging.h"
 
 #include <QElapsedTimer>
@@ -209,9 +210,22 @@ void CommunicationThread::shutdown()
     waited.start();
     while (waited.elapsed() < 500 && !(reached->load() && engine->waitingFrames.load() == 0))
         QThread::msleep(2);
-    QMetaObject::invokeMethod(engine, "Close", Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        engine, [engine] { engine->closeAtExit(); }, Qt::BlockingQueuedConnection);
     engine->workerThread->quit();
     engine->workerThread->wait();
+}
+
+void CommunicationThread::closeAtExit()
+{
+    // A late answer to the frame in flight can leave the disconnect frame
+    // still waiting when the wait runs out: it goes out directly, as the
+    // give-up frame does, so the processor still learns of the exit. Every
+    // other waiting frame is dropped by the close.
+    const QByteArray disconnectFrame = buildFrame(FrameType::SessionControl, 0x00);
+    if (frameQueue.contains(disconnectFrame))
+        IOWrite(disconnectFrame);
+    Close();
 }
 
 bool CommunicationThread::linkUsable() const

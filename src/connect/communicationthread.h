@@ -56,7 +56,9 @@ public:
     static CommunicationThread *getInstance();
     // Program exit hook: waits (at most about 500 ms) until the frames already
     // queued have been written, then closes the link and stops and joins the
-    // worker thread. Safe without an engine and when called twice.
+    // worker thread. A disconnect frame still waiting then (behind a frame in
+    // flight that is answered late) is written directly before the close.
+    // Safe without an engine and when called twice.
     static void shutdown();
 
     // An engine owned by the caller, for tests: it stays in the calling
@@ -109,6 +111,7 @@ private:
     explicit CommunicationThread(bool detached, CommunicationManage::TransportMaker maker = {});
 
     bool openTransport();
+    void closeAtExit();
     void sendHead();
     void checkResend();
     void giveUp();

@@ -2,6 +2,7 @@
 
 #include "logging.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 
 namespace communication {
@@ -73,7 +74,17 @@ void NetCommunication::write(const QByteArray &bytes)
     if (!isOpen())
         return;
     socket->write(bytes);
-    socket->waitForBytesWritten(WriteWaitMs);
+    // Every byte is handed to the system before the write returns (a wait
+    // may hand over only part of them), so a close right after it, the
+    // exit's or the give-up's, loses none: the abort in close() drops only
+    // what is still in the socket's own buffer.
+    QElapsedTimer waited;
+    waited.start();
+    while (socket->bytesToWrite() > 0) {
+        const qint64 left = WriteWaitMs - waited.elapsed();
+        if (left <= 0 || !socket->waitForBytesWritten(int(left)))
+            break;
+    }
 }
 
 QByteArray NetCommunication::read()
