@@ -186,9 +186,7 @@ public:
     using Base::Base;
     QValidator::State validate(QString &input, int &pos) const override
     {
-        // Decimal fields take a comma for the point, in any locale.
-        if (std::is_same<Base, QDoubleValidator>::value)
-            input.replace(QLatin1Char(','), QLatin1Char('.'));
+        commaToPoint(input);
         const QValidator::State state = Base::validate(input, pos);
         return state == QValidator::Invalid && admitted(input) ? QValidator::Intermediate : state;
     }
@@ -196,10 +194,17 @@ public:
     QValidator::State plainState(const QString &text) const override
     {
         QString copy = text;
-        if (std::is_same<Base, QDoubleValidator>::value)
-            copy.replace(QLatin1Char(','), QLatin1Char('.'));
+        commaToPoint(copy);
         int pos = 0;
         return Base::validate(copy, pos);
+    }
+
+private:
+    // Decimal fields take a comma for the point, in any locale.
+    static void commaToPoint(QString &text)
+    {
+        if (std::is_same<Base, QDoubleValidator>::value)
+            text.replace(QLatin1Char(','), QLatin1Char('.'));
     }
 };
 
