@@ -20,8 +20,7 @@ void CrossoverEditor::attach(const Widgets &widgets, QWidget *owner, Write write
 {
     w = widgets;
     write = std::move(writeFrame);
-    // C locale without group separators: "1,000" cannot finish an edit and
-    // be read as 0.
+    // Whole hertz: "1,000" groups a thousand, and "2,5" is no 25.
     w.freq->setValidator(makeIntValidator(0, 20000, owner));
     keepInEffect(w.freq, owner, [this] { return hzText(channel().*filter.freq); });
     applyStyledPopup(w.type, owner);

@@ -24,14 +24,61 @@ bool leftOf(const QString &part, const QString &whole)
     return i == part.size();
 }
 
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char(',') || c == QLatin1Char('.');
+}
+
+// A whole number as people write one: an optional sign, then runs of digits
+// between commas or points ("12,500", "1.000", but also "20,5" and "1,").
+struct WholeNumber
+{
+    QString digits; // the sign and the digits, without the separators
+    // Every separator groups thousands: one kind of separator, a first run of
+    // 1 to 3 digits that does not begin with 0, each later run of exactly 3.
+    bool grouped = false;
+};
+
+// Reads `text` as such a number; false when it is none. One pass.
+bool readWholeNumber(const QString &text, WholeNumber *number)
+{
+    int i = 0;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        number->digits.append(text.at(i++));
+    QChar separator;
+    int run = 0, runs = 0;
+    bool grouped = true;
+    const int first = i;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit() && c.unicode() < 128) {
+            number->digits.append(c);
+            ++run;
+            continue;
+        }
+        if (!isSeparator(c) || run == 0)
+            return false;
+        grouped = grouped && (runs == 0 ? run <= 3 && text.at(first) != QLatin1Char('0') : run == 3) &&
+                  (separator.isNull() || c == separator);
+        separator = c;
+        run = 0;
+        ++runs;
+    }
+    number->grouped = runs > 0 && grouped && run == 3;
+    return true;
+}
+
+// Characters the validators have judged (GUI thread only).
+qint64 charactersJudged = 0;
+
 class InEffectKeeper;
 
-// What the entry validators add to Qt's. A decimal comma is read as the
-// point. And a field showing the value in effect edits like any number
-// field: a text that is a number followed by what is left of the part of the
-// shown text that no number holds (a frequency's "Hz", a delay's decimals
-// beyond the one the validator takes) is unfinished input, and once editing
-// ends the number alone is taken (see keepInEffect).
+// What the entry validators add to Qt's. A field showing the value in effect
+// edits like any number field: a text that is a number followed by what is
+// left of the part of the shown text that no number holds (a frequency's
+// "Hz") is unfinished input, and once editing ends the number alone is taken
+// (see keepInEffect). Judging a text costs time that grows with its length:
+// a pasted run of thousands of characters is judged at once.
 class EntryTexts
 {
 public:
@@ -41,31 +88,40 @@ public:
     // The validator's own verdict on `text`, before the shown texts count.
     virtual QValidator::State plainState(const QString &text) const = 0;
 
-    // How many characters at the front of `text` the validator does not refuse.
-    int numberLength(const QString &text) const
+    // The part of a shown text behind the number it begins with, which no
+    // number holds ("Hz" of "1001Hz"); empty when the validator takes it whole.
+    // Only for the short texts the editors show: it judges every front.
+    QString restOf(const QString &shown) const
     {
-        int n = text.size();
-        while (n > 0 && plainState(text.left(n)) == QValidator::Invalid)
+        int n = shown.size();
+        while (n > 0 && plainState(shown.left(n)) == QValidator::Invalid)
             --n;
-        return n;
+        return shown.mid(n);
     }
 
-    // Whether `text` is a number followed by what is left of the part of
-    // `shown` that the number cannot hold.
-    bool numberWithRest(const QString &text, const QString &shown) const
+    // How many characters of `text` make the number in front of what is left
+    // of `rest` behind it: the longest front the validator does not refuse
+    // with a tail that deleting characters leaves of `rest`; -1 when there is
+    // none. Only tails as long as `rest` are tried.
+    int numberBefore(const QString &text, const QString &rest) const
     {
-        const QString rest = text.mid(numberLength(text));
-        return !rest.isEmpty() && leftOf(rest, shown.mid(numberLength(shown)));
+        for (int tail = 1; tail <= qMin(rest.size(), text.size()); ++tail) {
+            const int front = text.size() - tail;
+            if (leftOf(text.mid(front), rest) && plainState(text.left(front)) != QValidator::Invalid)
+                return front;
+        }
+        return -1;
     }
 
     // The number `text` stands for in a field showing `shown`: its front when
-    // that is an acceptable number and the rest is left of the shown text;
-    // a null text otherwise.
+    // that is an acceptable number and what follows is left of the shown
+    // text's rest; a null text otherwise.
     QString numberIn(const QString &text, const QString &shown) const
     {
-        if (!numberWithRest(text, shown))
+        const int front = numberBefore(text, restOf(shown));
+        if (front < 0)
             return QString();
-        const QString number = text.left(numberLength(text));
+        const QString number = text.left(front);
         return plainState(number) == QValidator::Acceptable ? number : QString();
     }
 
@@ -160,9 +216,9 @@ private:
 };
 
 // A text the validator refuses is still unfinished input when it is a number
-// followed by what is left of a served field's shown text. A validator may
-// serve several fields: the one with the focus is the one being edited; with
-// none of them focused every one counts.
+// followed by what is left of the rest of a served field's shown text. A
+// validator may serve several fields: the one with the focus is the one
+// being edited; with none of them focused every one counts.
 bool EntryTexts::admitted(const QString &text) const
 {
     const QWidget *focused = QApplication::focusWidget();
@@ -173,7 +229,7 @@ bool EntryTexts::admitted(const QString &text) const
         if (!keeper || (anyFocused && keeper->field != focused))
             continue;
         const QString shown = keeper->shown();
-        if (!shown.isNull() && numberWithRest(text, shown))
+        if (!shown.isNull() && numberBefore(text, restOf(shown)) >= 0)
             return true;
     }
     return false;
@@ -186,25 +242,40 @@ public:
     using Base::Base;
     QValidator::State validate(QString &input, int &pos) const override
     {
-        commaToPoint(input);
-        const QValidator::State state = Base::validate(input, pos);
+        const QValidator::State state = ownState(input, pos);
         return state == QValidator::Invalid && admitted(input) ? QValidator::Intermediate : state;
     }
 
     QValidator::State plainState(const QString &text) const override
     {
         QString copy = text;
-        commaToPoint(copy);
         int pos = 0;
-        return Base::validate(copy, pos);
+        return ownState(copy, pos);
     }
 
 private:
-    // Decimal fields take a comma for the point, in any locale.
-    static void commaToPoint(QString &text)
+    QValidator::State ownState(QString &input, int &pos) const
     {
-        if (std::is_same<Base, QDoubleValidator>::value)
-            text.replace(QLatin1Char(','), QLatin1Char('.'));
+        charactersJudged += input.size();
+        if constexpr (std::is_same_v<Base, QDoubleValidator>) {
+            // Decimal fields take a comma for the point, in any locale.
+            input.replace(QLatin1Char(','), QLatin1Char('.'));
+            return Base::validate(input, pos);
+        } else {
+            // A whole-number field takes thousands grouped by commas or
+            // points, and keeps any other separator as typed, to be refused
+            // when editing ends ("20,5" is no 205).
+            if (!input.contains(QLatin1Char(',')) && !input.contains(QLatin1Char('.')))
+                return Base::validate(input, pos);
+            WholeNumber number;
+            if (!readWholeNumber(input, &number))
+                return QValidator::Invalid;
+            int digitsPos = 0;
+            const QValidator::State state = Base::validate(number.digits, digitsPos);
+            if (state == QValidator::Invalid)
+                return state;
+            return number.grouped ? state : QValidator::Intermediate;
+        }
     }
 };
 
@@ -232,8 +303,16 @@ QDoubleValidator *makeDoubleValidator(double bottom, double top, int decimals, Q
     return validator;
 }
 
+qint64 entryCharactersJudged()
+{
+    return charactersJudged;
+}
+
 int entryInt(const QString &text, bool *ok)
 {
+    WholeNumber number;
+    if (readWholeNumber(text, &number) && number.grouped)
+        return entryLocale().toInt(number.digits, ok);
     return entryLocale().toInt(text, ok);
 }
 

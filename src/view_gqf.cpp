@@ -16,8 +16,6 @@
 #include <QSlider>
 #include <QWheelEvent>
 
-#include <cmath>
-
 namespace {
 
 constexpr int BandRows = 31;
@@ -132,8 +130,11 @@ View_GQF::View_GQF(CTouchViewPEQ *curve, QWidget *parent)
     ui->scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(ScrollBarStyle));
     new HeaderIndent(ui->widget_9, ui->horizontalLayout);
 
-    // One validator for all 93 fields, in the C locale: "4.3" is the one decimal form.
+    // In the C locale: "4.3" is the one decimal form of Q and gain. A band
+    // frequency is whole hertz, so its fields have a whole-number validator
+    // of their own: "1,000" groups a thousand, and "20,5" is no 205.
     QDoubleValidator *validator = makeDoubleValidator(-99999, 99999, 1, this);
+    QIntValidator *freqValidator = makeIntValidator(-99999, 99999, this);
 
     for (int k = 0; k < BandRows; ++k)
         (ui->*Sliders[k])->installEventFilter(this);
@@ -149,7 +150,7 @@ View_GQF::View_GQF(CTouchViewPEQ *curve, QWidget *parent)
         connect(gain, &QLineEdit::editingFinished, gain, [this, k] { LineEdit_Gain_slot(k); });
         connect(slider, &QSlider::valueChanged, slider, [this, k](int v) { Slider_Gain_slot(k, v); });
         connect(pass, &QCheckBox::clicked, pass, [this, k](bool) { Check_Pass_slot(k); });
-        freq->setValidator(validator);
+        freq->setValidator(freqValidator);
         q->setValidator(validator);
         gain->setValidator(validator);
         keepInEffect(freq, this, [k] { return freqText(k); });
@@ -332,8 +333,8 @@ void View_GQF::LineEdit_Freq_slot(int num)
     editsEnabled = false;
     highlight(num);
     ChannelRecord &r = current();
-    // Whole hertz; a typed fraction is cut off.
-    const int hz = int(std::trunc(entryDouble((ui->*FreqFields[num])->text())));
+    // Whole hertz, the only form the field's validator lets finish.
+    const int hz = entryInt((ui->*FreqFields[num])->text());
     r.BandFreq[num] = hz >= 20000 ? 2855 : hz > 20 ? hzToCode(hz) : 0;
     movePoint(num);
     propagateToLinked(AllData::CurrentChannel, [&](int t) { AllData::ChOUT[t].BandFreq[num] = r.BandFreq[num]; });

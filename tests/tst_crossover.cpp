@@ -219,13 +219,16 @@ void TestCrossover::entry_data()
         {"600", "", "600", nullptr, 338, "599Hz"},
         {"601 rounds down", "", "601", nullptr, 338, "599Hz"},
         {"20000", "", "20000", nullptr, 2855, "20000Hz"},
-        // A group separator is refused as it is typed, in the C locale and a German one.
+        // A comma or a point groups thousands, typed or put in whole, in the
+        // C locale and a German one.
         {"1,000 typed", "", "1,000", nullptr, 471, "998Hz"},
         {"1.000 typed, German", "de_DE", "1.000", nullptr, 471, "998Hz"},
-        // Grouped text in the field cannot finish: nothing stored, nothing
-        // sent, the frequency in effect shown again.
-        {"1,000 in the field", "", nullptr, "1,000", -1, "1001Hz"},
-        {"1.000 in the field, German", "de_DE", nullptr, "1.000", -1, "1001Hz"},
+        {"1,000 in the field", "", nullptr, "1,000", 471, "998Hz"},
+        {"1.000 in the field, German", "de_DE", nullptr, "1.000", 471, "998Hz"},
+        // Any other separator finishes nothing: nothing stored, nothing sent,
+        // the frequency in effect shown again.
+        {"2,5 typed", "", "2,5", nullptr, -1, "1001Hz"},
+        {"1.00 in the field, German", "de_DE", nullptr, "1.00", -1, "1001Hz"},
         {"refresh text unchanged", "", nullptr, nullptr, -1, "1001Hz"},
     };
     for (int side = 0; side < 2; ++side) {

@@ -211,6 +211,10 @@ void TestDelayView::typedValue_data()
     QTest::newRow("10 inch") << 2 << 6 << "10" << 35 << "9.778";
     QTest::newRow("-0.5 inch") << 2 << 5 << "-0.5" << 0 << "0.000";
     QTest::newRow("1,5 ms, a decimal comma") << 0 << 1 << "1,5" << 72 << "1.501";
+    // Three decimals, as many as are shown.
+    QTest::newRow("19.99 ms") << 0 << 0 << "19.99" << 959 << "19.995";
+    QTest::newRow("2,439 ms") << 0 << 2 << "2,439" << 117 << "2.439";
+    QTest::newRow("1.42 cm") << 1 << 3 << "1.42" << 2 << "1.417";
 }
 
 void TestDelayView::typedValue()
@@ -252,7 +256,7 @@ void TestDelayView::typedValue()
 
 void TestDelayView::typedSteps()
 {
-    // Values the one-decimal entry never lets through, on the conversion alone.
+    // The conversion alone: the edges of the units and values no entry takes.
     QCOMPARE(DelayView::typedSteps(19.99, 0, 0), 959);
     QCOMPARE(DelayView::typedSteps(19.999, 0, 0), 960);
     QCOMPARE(DelayView::typedSteps(-0.01, 1, 500), 0);
@@ -267,9 +271,10 @@ void TestDelayView::refusedText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("number");
     QTest::newRow("letters") << "abc" << false;
-    QTest::newRow("two decimals") << "1.25" << true;
-    QTest::newRow("decimal comma, three decimals") << "1,000" << true;
-    QTest::newRow("shown three-decimal text") << "10.008" << true;
+    QTest::newRow("four decimals") << "1.2345" << true;
+    QTest::newRow("decimal comma, four decimals") << "1,0000" << true;
+    // The text shown, finished untouched: the delay stays as it is.
+    QTest::newRow("the shown text") << "10.008" << true;
     QTest::newRow("empty") << "" << false;
 }
 

@@ -12,6 +12,7 @@
 #include "view_gqf.h"
 #include "view_lcut.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -24,14 +25,16 @@ namespace {
 
 // The kinds of numeric field, each in its editor.
 enum Kind {
-    HighPass,   // the high-pass frequency of CH1, code 472 (1001 Hz)
-    BandFreq,   // band 4 of CH1: frequency code 300 (490 Hz),
-    BandQ,      // Q byte 20 (2)
-    BandGain,   // and gain byte 130 (1 dB)
-    Volume,     // the volume of CH2, 50
-    MainVolume, // the main volume, 50
-    DelayMs,    // the delay of CH3, 480 steps: 10.008 ms
-    DelayCm     // or 340.272 cm
+    HighPass,    // the high-pass frequency of CH1, code 472 (1001 Hz)
+    BandFreq,    // band 4 of CH1: frequency code 300 (490 Hz),
+    BandQ,       // Q byte 20 (2)
+    BandGain,    // and gain byte 130 (1 dB)
+    Volume,      // the volume of CH2, 50
+    MainVolume,  // the main volume, 50
+    DelayMs,     // the delay of CH3, 480 steps: 10.008 ms
+    DelayCm,     // or 340.272 cm
+    DelayShort,  // the delay of CH4, 117 steps: 2.439 ms
+    DelayOneStep // the delay of CH5, 1 step: 0.020 ms
 };
 
 // One field's editor on a window of its own, beside a field that takes the
@@ -49,6 +52,8 @@ struct Field
         ch1.BandQ[3] = 20;
         ch1.BandGain[3] = 130;
         AllData::ChOUT[2].Delay = 480;
+        AllData::ChOUT[3].Delay = 117;
+        AllData::ChOUT[4].Delay = 1;
 
         QWidget *editor = nullptr;
         switch (kind) {
@@ -70,13 +75,15 @@ struct Field
             edit = editor->findChild<QLineEdit *>(kind == Volume ? "LineEdit_CH2_Vol" : "LineEdit_Main_Vol");
             break;
         case DelayMs:
-        case DelayCm: {
+        case DelayCm:
+        case DelayShort:
+        case DelayOneStep: {
             auto *delays = new DelayView;
             delays->setMinimumSize(300, 400);
             delays->setEditMode(0);
             delays->setUnit(kind == DelayCm ? 1 : 0);
             editor = delays;
-            edit = delays->findChildren<QLineEdit *>().at(2);
+            edit = delays->findChildren<QLineEdit *>().at(delayChannel());
             break;
         }
         }
@@ -105,10 +112,14 @@ struct Field
             return AllData::MainVol;
         case DelayMs:
         case DelayCm:
-            return AllData::ChOUT[2].Delay;
+        case DelayShort:
+        case DelayOneStep:
+            return AllData::ChOUT[delayChannel()].Delay;
         }
         return -1;
     }
+
+    int delayChannel() const { return kind == DelayShort ? 3 : kind == DelayOneStep ? 4 : 2; }
 
     const Kind kind;
     CTouchViewPEQ curve;
@@ -171,39 +182,73 @@ private slots:
         QCOMPARE(edit.hasAcceptableInput(), acceptable);
     }
 
+    // The volume's range, 0..80, and the band frequency's, -99999..99999.
+    // Refused text is never taken; text kept while typing may still be
+    // refused when the edit ends.
     void intEntry_data()
     {
+        QTest::addColumn<bool>("wide");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("acceptable");
+        QTest::addColumn<int>("state");
         QTest::addColumn<int>("value");
-        QTest::newRow("zero") << "0" << true << 0;
-        QTest::newRow("leading zero") << "07" << true << 7;
-        QTest::newRow("top") << "80" << true << 80;
-        QTest::newRow("above") << "81" << false << 0;
-        QTest::newRow("negative") << "-1" << false << 0;
-        QTest::newRow("grouped") << "0,080" << false << 0;
-        QTest::newRow("letters") << "ab" << false << 0;
-        QTest::newRow("decimal") << "7.0" << false << 0;
-        QTest::newRow("comma decimal") << "7,5" << false << 0;
+        const int refused = QValidator::Invalid, kept = QValidator::Intermediate, taken = QValidator::Acceptable;
+        QTest::newRow("zero") << false << "0" << taken << 0;
+        QTest::newRow("leading zero") << false << "07" << taken << 7;
+        QTest::newRow("top") << false << "80" << taken << 80;
+        QTest::newRow("above") << false << "81" << kept << 0;
+        QTest::newRow("three digits above") << false << "800" << refused << 0;
+        QTest::newRow("negative") << false << "-1" << refused << 0;
+        QTest::newRow("letters") << false << "ab" << refused << 0;
+        // A comma or a point that groups thousands.
+        QTest::newRow("1,000") << true << "1,000" << taken << 1000;
+        QTest::newRow("1.000") << true << "1.000" << taken << 1000;
+        QTest::newRow("-12,500") << true << "-12,500" << taken << -12500;
+        QTest::newRow("99,999") << true << "99,999" << taken << 99999;
+        QTest::newRow("grouped beyond the range") << true << "100,000" << refused << 0;
+        QTest::newRow("grouped above the volume's range") << false << "1,000" << refused << 0;
+        // Any other separator stays as typed and finishes nothing.
+        QTest::newRow("decimal") << false << "7.0" << kept << 0;
+        QTest::newRow("decimal comma") << false << "7,5" << kept << 0;
+        QTest::newRow("group of two") << true << "1,00" << kept << 0;
+        QTest::newRow("group of four") << true << "1,0000" << kept << 0;
+        QTest::newRow("first group zero") << false << "0,080" << kept << 0;
+        QTest::newRow("two kinds") << true << "1,000.000" << refused << 0;
+        QTest::newRow("two kinds within range") << true << "1,00.0" << kept << 0;
+        QTest::newRow("separator last") << true << "1," << kept << 0;
+        QTest::newRow("separator first") << true << ",5" << refused << 0;
+        QTest::newRow("two separators") << true << "1,,000" << refused << 0;
+        QTest::newRow("sign alone") << true << "-," << refused << 0;
     }
     void intEntry()
     {
+        QFETCH(bool, wide);
         QFETCH(QString, text);
-        QFETCH(bool, acceptable);
+        QFETCH(int, state);
         QFETCH(int, value);
-        QIntValidator *v = makeIntValidator(0, 80, this);
+        QIntValidator *v = wide ? makeIntValidator(-99999, 99999, this) : makeIntValidator(0, 80, this);
         int pos = 0;
         QString t = text;
-        QCOMPARE(v->validate(t, pos) == QValidator::Acceptable, acceptable);
-        if (acceptable) {
-            bool ok = false;
-            QCOMPARE(entryInt(text, &ok), value);
+        QCOMPARE(int(v->validate(t, pos)), state);
+        QCOMPARE(t, text);
+        bool ok = false;
+        const int read = entryInt(text, &ok);
+        if (state == QValidator::Acceptable) {
             QVERIFY(ok);
+            QCOMPARE(read, value);
         }
+        // Only acceptable text finishes an edit, fixed up or not.
+        QLineEdit edit;
+        edit.setValidator(v);
+        edit.setText(text);
+        QSignalSpy finished(&edit, &QLineEdit::editingFinished);
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(finished.count(), state == QValidator::Acceptable ? 1 : 0);
     }
 
     void fieldShowsValueInEffect_data();
     void fieldShowsValueInEffect();
+    void longPaste_data();
+    void longPaste();
 
     void fileDialogStub()
     {
@@ -278,9 +323,18 @@ void TestNumberEntry::fieldShowsValueInEffect_data()
         {"delay in ms, decimal comma", DelayMs, all, 0, "1,5", true, "1.5", "1.501", 72, 1},
         {"delay in cm, decimal comma", DelayCm, all, 0, "1,5", false, "1.5", "1.417", 2, 1},
         {"band gain, a second decimal", BandGain, end, 0, ".11", true, "1.1", "1.1", 131, 1},
-        // Whole-number fields take no separator at all.
-        {"high-pass decimal comma", HighPass, all, 0, "1,5", true, "15", "20Hz", 0, 1},
-        {"volume decimal comma", Volume, all, 0, "4,5", true, "45", "45", 45, 1},
+        // In whole-number fields a comma or a point groups thousands; any
+        // other separator is kept as typed and the edit refused.
+        {"band frequency 1,000", BandFreq, all, 0, "1,000", true, "1,000", "998", hzToCode(1000), 1},
+        {"band frequency 12,500", BandFreq, all, 0, "12,500", true, "12,500", "12500", hzToCode(12500), 1},
+        {"band frequency 1.000", BandFreq, all, 0, "1.000", false, "1.000", "998", hzToCode(1000), 1},
+        {"band frequency 20,5", BandFreq, all, 0, "20,5", true, "20,5", "490", 300, 0},
+        {"band frequency 1,00", BandFreq, all, 0, "1,00", false, "1,00", "490", 300, 0},
+        {"high-pass 2,5", HighPass, all, 0, "2,5", true, "2,5", "1001Hz", 472, 0},
+        {"high-pass 1,000", HighPass, all, 0, "1,000", true, "1,000", "998Hz", hzToCode(1000), 1},
+        {"high-pass 2,5 before its Hz", HighPass, {0, 4}, 0, "2,5", false, "2,5Hz", "1001Hz", 472, 0},
+        {"high-pass 1,000 before its Hz", HighPass, {0, 4}, 0, "1,000", true, "1,000Hz", "998Hz", hzToCode(1000), 1},
+        {"volume 4,5", Volume, all, 0, "4,5", true, "4,5", "50", 50, 0},
         // Refused: nothing held or sent, the value in effect shown again.
         {"high-pass beyond its range", HighPass, all, 0, "25000", true, "25000", "1001Hz", 472, 0},
         {"band Q lone sign", BandQ, all, 0, "-", true, "-", "2", 20, 0},
@@ -290,9 +344,8 @@ void TestNumberEntry::fieldShowsValueInEffect_data()
         {"main volume empty", MainVolume, all, 1, "", true, "", "50", 50, 0},
         {"delay lone sign", DelayMs, all, 0, "-", true, "-", "10.008", 480, 0},
         // A shown text its validator refuses edits like any number: digits
-        // typed into it are taken, what is left of its unit or of decimals
-        // beyond the one taken is dropped once the edit ends; no letter and
-        // no further digit goes behind it.
+        // typed into it are taken, what is left of its unit is dropped once
+        // the edit ends; no letter and no further digit goes behind it.
         {"high-pass after its Hz", HighPass, end, 0, "a5", true, "1001Hz", "1001Hz", 472, 0},
         {"high-pass without its Hz", HighPass, end, 2, "", true, "1001", "1001Hz", 472, 1},
         {"high-pass digits typed over", HighPass, {0, 4}, 0, "2000", true, "2000Hz", "2000Hz", hzToCode(2000), 1},
@@ -303,8 +356,17 @@ void TestNumberEntry::fieldShowsValueInEffect_data()
         {"band frequency first digit typed over", BandFreq, {0, 1}, 0, "3", true, "390", "390", hzToCode(390), 1},
         {"delay after its decimals", DelayMs, end, 0, "abc", true, "10.008", "10.008", 480, 0},
         {"delay a digit after its decimals", DelayMs, end, 0, "9", true, "10.008", "10.008", 480, 0},
-        {"delay last decimal typed over", DelayMs, {5, 1}, 0, "0", true, "10.008", "10.008", 480, 0},
-        {"delay without two decimals", DelayCm, end, 4, "", true, "340", "340.272", 480, 1},
+        // The delays take as many decimals as they show, and the shown text
+        // finished untouched keeps the delay as it is.
+        {"delay last decimal typed over", DelayMs, {5, 1}, 0, "0", true, "10.000", "10.008", 480, 1},
+        {"delay last decimal deleted", DelayShort, end, 1, "", true, "2.43", "2.418", 116, 1},
+        {"delay 5.08", DelayMs, all, 0, "5.08", true, "5.08", "5.066", 243, 1},
+        {"delay 1,25", DelayMs, all, 0, "1,25", false, "1.25", "1.251", 60, 1},
+        {"delay a fourth decimal", DelayMs, all, 0, "1.2345", true, "1.234", "1.230", 59, 1},
+        {"delay in cm with two decimals", DelayCm, all, 0, "1.42", true, "1.42", "1.417", 2, 1},
+        {"delay of one step untouched, return", DelayOneStep, end, 0, "", true, "0.020", "0.020", 1, 0},
+        {"delay of one step untouched, leaving", DelayOneStep, end, 0, "", false, "0.020", "0.020", 1, 0},
+        {"delay without its decimals", DelayCm, end, 4, "", true, "340", "340.272", 480, 1},
         {"delay whole part typed over", DelayMs, {0, 2}, 0, "5", true, "5.008", "5.004", 240, 1},
         {"delay decimal typed over", DelayMs, {3, 1}, 0, "5", false, "10.508", "10.508", 504, 1},
     };
@@ -353,6 +415,81 @@ void TestNumberEntry::fieldShowsValueInEffect()
     QCOMPARE(f.writes->count(), frames);
     if (frames == 0)
         QCOMPARE(shown, before);
+}
+
+// A paste of 32,767 characters, QLineEdit's most, into a focused field: over
+// its whole text, before a cut-off's "Hz" or behind the text. Then Return
+// and the focus leaving. What the paste leaves in the field, what it shows
+// afterwards, the value held and the frames sent.
+void TestNumberEntry::longPaste_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("left"); // a null text: the pasted text whole
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("frames");
+    const int length = 32767;
+    const QString digits = QStringLiteral("1234567890").repeated(length / 10 + 1).left(length);
+    const QString letters = QStringLiteral("Lorem ipsum dolor sit amet. ").repeated(length / 28 + 1).left(length);
+    // A number a validator takes, however long: leading zeros.
+    const QString zeros = QString(length - 2, QLatin1Char('0')) + QStringLiteral("80");
+    const QString highPass = QStringLiteral("1001Hz"), volume = QStringLiteral("50");
+    QTest::newRow("high-pass, digits over all")
+        << int(HighPass) << 0 << 6 << digits << highPass << highPass << 472 << 0;
+    QTest::newRow("high-pass, digits before Hz")
+        << int(HighPass) << 0 << 4 << digits << highPass << highPass << 472 << 0;
+    QTest::newRow("high-pass, digits behind") << int(HighPass) << 6 << 0 << digits << highPass << highPass << 472 << 0;
+    QTest::newRow("high-pass, letters over all")
+        << int(HighPass) << 0 << 6 << letters << highPass << highPass << 472 << 0;
+    QTest::newRow("high-pass, letters before Hz")
+        << int(HighPass) << 0 << 4 << letters << highPass << highPass << 472 << 0;
+    QTest::newRow("high-pass, a long 80 over all")
+        << int(HighPass) << 0 << 6 << zeros << QString() << "80Hz" << hzToCode(80) << 1;
+    // A volume's text left as it was still finishes the edit, and the volume
+    // held is sent once.
+    QTest::newRow("volume, digits over all") << int(Volume) << 0 << 2 << digits << volume << volume << 50 << 1;
+    QTest::newRow("volume, digits behind") << int(Volume) << 2 << 0 << digits << volume << volume << 50 << 1;
+    QTest::newRow("volume, letters over all") << int(Volume) << 0 << 2 << letters << volume << volume << 50 << 1;
+    QTest::newRow("volume, letters behind") << int(Volume) << 2 << 0 << letters << volume << volume << 50 << 1;
+    QTest::newRow("volume, a long 80 over all") << int(Volume) << 0 << 2 << zeros << QString() << "80" << 80 << 1;
+}
+
+void TestNumberEntry::longPaste()
+{
+    QFETCH(int, kind);
+    QFETCH(int, from);
+    QFETCH(int, count);
+    QFETCH(QString, pasted);
+    QFETCH(QString, left);
+    QFETCH(QString, shown);
+    QFETCH(int, value);
+    QFETCH(int, frames);
+    Field f{Kind(kind)};
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.edit->setFocus();
+    QTRY_VERIFY(f.edit->hasFocus());
+    f.edit->setSelection(from, count);
+    QApplication::clipboard()->setText(pasted);
+    const qint64 judgedBefore = entryCharactersJudged();
+    QTest::keyClick(f.edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.edit->text(), left.isNull() ? pasted : left);
+
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    f.elsewhere->setFocus();
+    QTRY_VERIFY(f.elsewhere->hasFocus());
+    // Judging the paste costs work that grows with its length, not with its
+    // square (which froze the window for seconds).
+    const qint64 judged = entryCharactersJudged() - judgedBefore;
+    QVERIFY2(judged <= 20 * qint64(pasted.size()), qPrintable(QStringLiteral("%1 characters judged").arg(judged)));
+    QCOMPARE(f.edit->text(), shown);
+    QCOMPARE(f.held(), value);
+    QCOMPARE(f.writes->count(), frames);
+    if (frames == 1 && kind == Volume)
+        QCOMPARE(f.writes->at(0).at(1).toByteArray(), buildFrame(FrameType::SetVolume, 1));
 }
 
 QTEST_MAIN(TestNumberEntry)

@@ -190,8 +190,11 @@ void TestViewGqf::form()
                                 22, 23, 24, 25, 26, 28, 29, 30, 31, 32, 41, 35, 36, 38, 39};
     const QList<int> rows = {18, 2,  3,  4,  5,  6,  7,  10, 11, 13, 14, 15, 16, 17, 20, 21,
                              22, 23, 24, 25, 26, 28, 29, 30, 31, 32, 43, 35, 36, 38, 39};
-    const QValidator *validator = b.field("Freq", 0)->validator();
-    QVERIFY(validator);
+    // The frequency fields share a whole-number validator, the Q and gain fields a decimal one.
+    const QValidator *freqValidator = b.field("Freq", 0)->validator();
+    const QValidator *validator = b.field("QValue", 0)->validator();
+    QVERIFY(qobject_cast<const QIntValidator *>(freqValidator));
+    QVERIFY(qobject_cast<const QDoubleValidator *>(validator));
     for (int k = 0; k < 31; ++k) {
         auto *column = b.get<QVBoxLayout>(QStringLiteral("verticalLayout_%1").arg(columns[k]));
         QVERIFY(column);
@@ -200,7 +203,8 @@ void TestViewGqf::form()
         QCOMPARE(b.box(k)->parentWidget()->objectName(), QStringLiteral("widget_%1").arg(rows[k]));
         QCOMPARE(b.title(k)->text(), QString::number(k + 1));
         QCOMPARE(b.title(k)->styleSheet(), TitleStart);
-        for (const char *family : {"Freq", "QValue", "Gain"})
+        QCOMPARE(b.field("Freq", k)->validator(), freqValidator);
+        for (const char *family : {"QValue", "Gain"})
             QCOMPARE(b.field(family, k)->validator(), validator);
         QCOMPARE(b.slider(k)->maximum(), 240);
         QCOMPARE(b.slider(k)->pageStep(), 1);
@@ -264,7 +268,8 @@ void TestViewGqf::entries_data()
     row("freq -100", "Freq", "-100", 0, "20");
     row("freq 21", "Freq", "21", 1, "21");
     row("freq 1002 shows its code's 1001", "Freq", "1002", 472, "1001");
-    row("freq fraction cut to 1000", "Freq", "1000.5", hzToCode(1000), "998");
+    row("freq 1,000, a thousand grouped", "Freq", "1,000", hzToCode(1000), "998");
+    row("freq 12.500, thousands grouped", "Freq", "12.500", hzToCode(12500), "12500");
     row("q 0.2", "QValue", "0.2", 3, "0.3");
     row("q 0.3", "QValue", "0.3", 3, "0.3");
     row("q 4.3", "QValue", "4.3", 43, "4.3");
@@ -294,7 +299,8 @@ void TestViewGqf::entries_data()
     refused("below -99999", "Gain", "-100000");
     refused("empty", "Gain", "");
     refused("lone sign", "Freq", "-");
-    refused("grouped", "Freq", "1,000");
+    refused("freq with a fraction", "Freq", "1000.5");
+    refused("freq with a decimal comma", "Freq", "20,5");
     refused("exponent", "QValue", "1e1");
 }
 

@@ -48,7 +48,8 @@ bool unitCap(int unit, double *cap, QString *capText)
 DelayView::DelayView(QWidget *parent)
     : QWidget(parent)
 {
-    QDoubleValidator *validator = makeDoubleValidator(-99999, 99999, 1, this);
+    // As many decimals as the texts show.
+    QDoubleValidator *validator = makeDoubleValidator(-99999, 99999, 3, this);
     const QFont font(QStringLiteral("Norasi"), 9, 63, false);
     for (int i = 0; i < 8; ++i) {
         MyLineEdit *edit = new MyLineEdit(this);
@@ -195,6 +196,13 @@ void DelayView::EditFinish(int ch)
         return;
     }
     int &delay = AllData::ChOUT[ch].Delay;
+    // The text shown stands for the delay as it is; read back it could be a
+    // step less ("0.020" is 1 step, and 0.020 ms reads as 0), so finishing
+    // it untouched changes and sends nothing.
+    if (edit->text() == delayText(delay)) {
+        editsEnabled = true;
+        return;
+    }
     delay = typedSteps(value, delayUnit, delay);
     qCDebug(lcDelay) << "[delayview] typed" << value << "as" << delay << "steps";
     edit->setText(delayText(delay));
