@@ -4,15 +4,21 @@
 // curve and the band editor's column, to stay within a few seconds). For each kind: frames the editors emitted, frames
 // that reached the processor (the rest were coalesced in the engine's queue),
 // and the time from the last move until the emulator holds the last value.
+// Then the worst times of a long paste into each kind of entry field.
 #include "alldata.h"
 #include "ctouchviewpeq.h"
+#include "delayview.h"
 #include "mouseevents.h"
 #include "view_channel.h"
 #include "view_gqf.h"
+#include "view_lcut.h"
 #include "wifisession.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTest>
 #include <QThread>
@@ -92,6 +98,47 @@ void report(const char *what, Figures &f, int emitted)
            f.settleMs.back());
 }
 
+// The worst times of a paste of 32,767 characters (QLineEdit's most),
+// digits or letters, into a focused field, from Ctrl+V to its return:
+// over the field's whole text, and behind it. Each paste three times after
+// an untimed one (the first paste in a font fills its glyph cache); what the
+// field then holds is put back.
+struct PasteTimes
+{
+    double overMs = 0, behindMs = 0;
+};
+
+PasteTimes worstPastes(QLineEdit *field)
+{
+    field->activateWindow();
+    field->setFocus();
+    QTest::qWait(20);
+    const int length = 32767;
+    const QString runs[] = {QStringLiteral("1234567890").repeated(length / 10 + 1).left(length),
+                            QStringLiteral("Lorem ipsum dolor sit amet. ").repeated(length / 28 + 1).left(length)};
+    PasteTimes worst;
+    for (int n = 0; n < 4; ++n) {
+        for (const QString &run : runs) {
+            for (const bool over : {true, false}) {
+                const QString before = field->text();
+                QApplication::clipboard()->setText(run);
+                if (over)
+                    field->selectAll();
+                else
+                    field->end(false);
+                QElapsedTimer t;
+                t.start();
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+                double &ms = over ? worst.overMs : worst.behindMs;
+                if (n > 0)
+                    ms = std::max(ms, t.nsecsElapsed() / 1e6);
+                field->setText(before);
+            }
+        }
+    }
+    return worst;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,5 +213,49 @@ int main(int argc, char **argv)
     printf("Parameter drags against the emulator over loopback (1000 steps per drag)\n");
     report("volume slider, CH1", volume, emittedVolume);
     report("curve band 13 drag, CH1", band, emittedBand);
+
+    // Pastes, each into a field of a shown editor that has the focus.
+    AllData::ChOUT[0].LCutFreq = 472;
+    View_LCut highPass(&curve);
+    DelayView delays;
+    delays.resize(300, 400);
+    for (QWidget *editor : {static_cast<QWidget *>(&highPass), static_cast<QWidget *>(&delays),
+                            static_cast<QWidget *>(&strip), static_cast<QWidget *>(&bands)})
+        editor->show();
+    const struct
+    {
+        const char *kind;
+        QLineEdit *field;
+    } pastes[] = {
+        {"cut-off (\"1001Hz\")", highPass.findChild<QLineEdit *>(QStringLiteral("lineEdit_Freq"))},
+        {"band frequency", bands.findChild<QLineEdit *>(QStringLiteral("lineEdit_Freq_4"))},
+        {"band gain", bands.findChild<QLineEdit *>(QStringLiteral("lineEdit_Gain_4"))},
+        {"channel volume", strip.findChild<QLineEdit *>(QStringLiteral("LineEdit_CH1_Vol"))},
+        {"delay", delays.findChildren<QLineEdit *>().value(0)},
+    };
+    // Beside them fields with Qt's validators alone. A paste behind a text
+    // that QLineEdit must cut to its most costs QLineEdit itself about that
+    // much, and a run of digits Qt's QDoubleValidator keeps (it takes a
+    // number too long for a double as unfinished) is laid out whole.
+    QLineEdit plainInt(QStringLiteral("50")), plainDouble(QStringLiteral("1"));
+    plainInt.setValidator(new QIntValidator(0, 80, &plainInt));
+    plainDouble.setValidator(new QDoubleValidator(-99999, 99999, 1, &plainDouble));
+    plainInt.show();
+    plainDouble.show();
+    printf("Paste of 32,767 digits or letters into a focused entry field, worst of 3: over its text, behind it\n");
+    for (const auto &p : pastes) {
+        if (!p.field) {
+            fprintf(stderr, "%s: no field\n", p.kind);
+            return 1;
+        }
+        const PasteTimes t = worstPastes(p.field);
+        printf("%-38s over %5.1f ms  behind %5.1f ms\n", p.kind, t.overMs, t.behindMs);
+    }
+    for (QLineEdit *plain : {&plainInt, &plainDouble}) {
+        const PasteTimes t = worstPastes(plain);
+        printf("%-38s over %5.1f ms  behind %5.1f ms\n",
+               plain == &plainInt ? "QLineEdit, QIntValidator alone" : "QLineEdit, QDoubleValidator alone", t.overMs,
+               t.behindMs);
+    }
     return 0;
 }
