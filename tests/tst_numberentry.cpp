@@ -1,6 +1,7 @@
 // The editors' numeric entries: what the shared validators let finish reads
 // back as the same number; every kind of field shows the value in effect
-// once editing ends; and the file-dialog layer's stand-in.
+// once editing ends; a long paste is judged in time that grows with its
+// length; and the file-dialog layer's stand-in.
 #include "alldata.h"
 #include "ctouchviewpeq.h"
 #include "delayview.h"
