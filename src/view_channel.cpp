@@ -101,8 +101,8 @@ View_Channel::View_Channel(CTouchViewPEQ *curve, QWidget *parent)
     pairLabels[2] = ui->label_Link_CH5_CH6;
     pairLabels[3] = ui->label_Link_CH7_CH8;
 
-    // One validator for all nine entries; C locale without group separators,
-    // so that exactly the text that finishes an edit reads back as its number.
+    // One validator for all nine entries, in the C locale, so that exactly the
+    // text that finishes an edit reads back as its number ("4,5" finishes none).
     QIntValidator *volumeValidator = makeIntValidator(0, 80, this);
     ui->LineEdit_Main_Vol->setValidator(volumeValidator);
     keepInEffect(ui->LineEdit_Main_Vol, this, [] { return volumeText(AllData::MainVol); });
